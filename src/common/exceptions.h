@@ -1,0 +1,33 @@
+// Exception classes shared by several subsystems. Each carries its message
+// as what(); all derive from std::runtime_error, so handlers that catch
+// standard exceptions catch them too.
+#ifndef QUENLIX_COMMON_EXCEPTIONS_H_
+#define QUENLIX_COMMON_EXCEPTIONS_H_
+
+#include <stdexcept>
+#include <string>
+
+namespace quenlix {
+
+// A file could not be opened.
+class FileErrorException : public std::runtime_error {
+ public:
+  FileErrorException() : std::runtime_error("Could not open the file.") {}
+};
+
+// A node id outside the index file, or a damaged node record.
+class BadNodeIdErrorException : public std::runtime_error {
+ public:
+  BadNodeIdErrorException() : std::runtime_error("Bad node id.") {}
+};
+
+// The ternary search tree could not create the entry for `word`.
+class AlgorithmErrorException : public std::runtime_error {
+ public:
+  explicit AlgorithmErrorException(const std::string& word)
+      : std::runtime_error("Unable to create specified entry for " + word) {}
+};
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_COMMON_EXCEPTIONS_H_

@@ -1,0 +1,144 @@
+// Calculation contexts: the settings of one test case, read by every stage
+// through CurrentContext, and the owner of a V8 script context.
+#ifndef QUENLIX_RUN_CALCULATION_CONTEXT_H_
+#define QUENLIX_RUN_CALCULATION_CONTEXT_H_
+
+#include <v8.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/ref_handle.h"
+#include "dictionary/pos_entry.h"
+
+namespace quenlix {
+
+class StackBasedContext;
+
+// The settings of one test case. A new context holds the defaults; a copy
+// (made when a block of the test-case file opens) copies every setting.
+class CalculationContext {
+ public:
+  CalculationContext();
+  CalculationContext(const CalculationContext& other) = default;
+  CalculationContext& operator=(const CalculationContext& other) = default;
+  virtual ~CalculationContext() = default;
+
+  virtual std::string GetID() const { return id_; }
+  virtual std::string GetContent() const { return content_; }
+  virtual POSEntry GetTargetPOS() const { return target_pos_; }
+  virtual bool GetTimer() const { return timer_; }
+  virtual bool GetOutputTokens() const { return output_tokens_; }
+  virtual bool GetOutputSyntaxTokens() const { return output_syntax_tokens_; }
+  virtual bool GetOutputSyntaxPermutations() const {
+    return output_syntax_permutations_;
+  }
+  virtual std::int32_t GetMaxSyntaxPermutations() const {
+    return max_syntax_permutations_;
+  }
+  virtual std::int32_t GetMaxConceptualAnalysis() const {
+    return max_conceptual_analysis_;
+  }
+  virtual bool GetOutputPredicates() const { return output_predicates_; }
+  virtual bool IsEnabled() const { return enabled_; }
+  virtual bool GetSyntacticAnalysisTrace() const {
+    return syntactic_analysis_trace_;
+  }
+  // True if failure reasons are wanted for every sequence ("TRUE") or the
+  // setting names the sequence under analysis ("ID:number").
+  virtual bool IsFailureReasonWanted() const;
+  virtual bool GetDefinitionNeeded() const { return definition_needed_; }
+  virtual bool GetJavascriptTrace() const { return javascript_trace_; }
+  virtual bool GetOutputTransformLine() const { return output_transform_line_; }
+  virtual std::string GetNumberPOS() const { return number_pos_; }
+  virtual std::string GetFeedback() const { return feedback_; }
+  virtual std::string GetPunctuationPOS() const { return punctuation_pos_; }
+  virtual std::string GetDetectPunctuation() const {
+    return detect_punctuation_;
+  }
+  virtual std::string GetDisambiguation() const { return disambiguation_; }
+  // 0: bottom-up parser, 1: multi-dimensional Earley parser.
+  virtual std::int32_t GetParsing() const { return parsing_; }
+  virtual std::vector<std::string> GetPostProcessing() const {
+    return post_processing_;
+  }
+  // The run's script context, the same for every calculation context.
+  virtual StackBasedContext* GetRunContext() const;
+
+  // Applies one line of the test-case file. Unknown keys are ignored.
+  void ApplySetting(const std::string& key, const std::string& value);
+
+  std::string GetFailureReason() const { return failure_reason_; }
+
+ private:
+  std::string id_ = "NONE";
+  std::string content_;
+  std::string number_pos_;
+  std::string punctuation_pos_;
+  std::string detect_punctuation_;
+  std::vector<std::string> post_processing_;
+  std::string disambiguation_;
+  std::string feedback_;
+  POSEntry target_pos_;
+  bool output_transform_line_ = false;
+  bool output_tokens_ = false;
+  bool output_syntax_tokens_ = false;
+  std::int32_t max_syntax_permutations_ = 200;
+  std::int32_t max_conceptual_analysis_ = 200;
+  bool output_syntax_permutations_ = false;
+  bool output_predicates_ = false;
+  bool enabled_ = true;
+  bool syntactic_analysis_trace_ = false;
+  bool timer_ = false;
+  bool definition_needed_ = false;
+  bool javascript_trace_ = false;
+  std::string failure_reason_ = "FALSE";
+  std::int32_t parsing_ = 0;
+};
+
+// Owns one V8 script context, disposed with the object.
+class StackBasedContext {
+ public:
+  // Holds no context until one is stored with SetContext.
+  StackBasedContext() = default;
+  // A fresh context made from the global object template.
+  explicit StackBasedContext(v8::Isolate* isolate);
+  StackBasedContext(const StackBasedContext&) = delete;
+  StackBasedContext& operator=(const StackBasedContext&) = delete;
+  virtual ~StackBasedContext();
+
+  virtual v8::Global<v8::Context>* GetContextHandle() { return &context_; }
+
+  void SetContext(v8::Isolate* isolate, v8::Local<v8::Context> context);
+  // The held context; empty if there is none.
+  v8::Local<v8::Context> Get(v8::Isolate* isolate) const;
+
+ private:
+  v8::Global<v8::Context> context_;
+};
+
+// The context of the test case being evaluated by the current engine.
+// Throws std::runtime_error("Context out of range.") when there is no engine
+// or its current index is outside its test cases.
+RefHandle<CalculationContext> CurrentContext();
+
+// "ID:number" of the syntactic sequence under analysis, e.g. "T9:2".
+std::string CurrentSequenceKey();
+
+// The 1-based number of the syntactic sequence under analysis; 0 before the
+// first. Not reset between test cases.
+std::int32_t CurrentSequenceNumber();
+void SetCurrentSequenceNumber(std::int32_t number);
+
+// The run's script context, set once at start-up.
+StackBasedContext* RunContext();
+void SetRunContext(StackBasedContext* context);
+
+// The decimal value of a setting: leading blanks skipped, an optional sign,
+// then the leading digits; 0 if there are none. Clamped to 32 bits.
+std::int32_t ParseSettingInteger(const std::string& value);
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_RUN_CALCULATION_CONTEXT_H_

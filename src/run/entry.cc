@@ -1,0 +1,91 @@
+// Entry sequence: log, script environment, dictionary, test cases, run.
+#include "run/entry.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "analysis/javascript_host.h"
+#include "common/ref_handle.h"
+#include "run/calculation_context.h"
+#include "run/engine.h"
+#include "run/output.h"
+#include "run/test_cases.h"
+
+namespace quenlix {
+namespace {
+
+const char kOutputLog[] = "QuenlixOutput.txt";
+const char kPreferredSource[] = "streams.txt";
+const char kFallbackSource[] = "article_testcases_streams.txt";
+const char kFallbackMarker[] = "_article_testcases_streams";
+const char kDictionaryName[] = "POSDictionary";
+const char kTestCaseFile[] = "TestCases/SimpleTestCases.txt";
+
+bool CanRead(const char* name) {
+  std::FILE* f = std::fopen(name, "r");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+void RunSequence(const char* program_path) {
+  SetOutputFile(kOutputLog);
+  InitializeJavascript(program_path);
+  v8::Isolate* isolate = JavascriptIsolate();
+  v8::HandleScope handle_scope(isolate);
+  // The run context and the engine are never released: the process idles
+  // with them until it is ended from outside.
+  auto* run_context = new RefHandle<StackBasedContext>(new StackBasedContext());
+  v8::Local<v8::Context> context =
+      v8::Context::New(isolate, nullptr, GlobalTemplate());
+  (*run_context)->SetContext(isolate, context);
+  v8::Context::Scope context_scope(context);
+
+  const std::string source = SelectDictionarySource();
+  (void)source;
+  auto* engine = new RefHandle<Quenlix>(new Quenlix());
+  (*engine)->SetTestCases(ReadTestCases(kTestCaseFile));
+  SetRunContext(run_context->get());
+  (*engine)->RunTestCases(run_context->get());
+  Output("\nDone.\n");
+}
+
+void WaitForEndOfInput() {
+  while (std::fgetc(stdin) != EOF) {
+  }
+}
+
+}  // namespace
+
+std::string SelectDictionarySource() {
+  if (CanRead(kPreferredSource)) {
+    if (CanRead(kFallbackMarker)) {
+      std::remove(kFallbackMarker);
+      std::remove(kDictionaryName);
+    }
+    return kPreferredSource;
+  }
+  if (std::FILE* f = std::fopen(kFallbackMarker, "w")) std::fclose(f);
+  return kFallbackSource;
+}
+
+int RunProgram(const char* program_path) {
+  try {
+    RunSequence(program_path);
+  } catch (const std::exception& e) {
+    Output("\nFatal: %s\n", e.what());
+    return 1;
+  } catch (const std::exception* e) {
+    Output("\nFatal: %s\n", e->what());
+    delete e;
+    return 1;
+  } catch (...) {
+    Output("\nFatal: unknown exception\n");
+    return 1;
+  }
+  WaitForEndOfInput();
+  return 0;
+}
+
+}  // namespace quenlix

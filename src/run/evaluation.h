@@ -1,0 +1,16 @@
+// Evaluation of one test case: header, tokens, parse, analysis, timings.
+#ifndef QUENLIX_RUN_EVALUATION_H_
+#define QUENLIX_RUN_EVALUATION_H_
+
+#include "run/calculation_context.h"
+#include "run/engine.h"
+
+namespace quenlix {
+
+// Evaluates the engine's current test case. Settings are read through
+// CurrentContext when each stage needs them; nothing is caught.
+void EvaluateTestCase(Quenlix& engine, StackBasedContext* run_context);
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_RUN_EVALUATION_H_

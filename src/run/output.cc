@@ -1,0 +1,119 @@
+// Output, formatting and the run clock.
+#include "run/output.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <list>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace quenlix {
+namespace {
+
+std::string& LogName() {
+  static auto* name = new std::string();
+  return *name;
+}
+
+// Five buffers of one common size per thread; the last five results of a
+// thread stay valid in them.
+struct FormatRecord {
+  std::thread::id thread;
+  std::size_t size = 1000;
+  std::vector<char> buffers[5];
+  int next = 0;
+};
+
+FormatRecord& RecordOfThisThread() {
+  // Records live until the process ends, so a reference stays valid.
+  static auto* records = new std::list<FormatRecord>();
+  thread_local FormatRecord* mine = nullptr;
+  if (mine == nullptr) {
+    records->emplace_back();
+    mine = &records->back();
+    mine->thread = std::this_thread::get_id();
+    for (auto& buffer : mine->buffers) buffer.resize(mine->size);
+  }
+  return *mine;
+}
+
+std::string VFormat(const char* format, va_list args) {
+  FormatRecord& record = RecordOfThisThread();
+  for (;;) {
+    std::vector<char>& buffer = record.buffers[record.next];
+    va_list copy;
+    va_copy(copy, args);
+    int needed = std::vsnprintf(buffer.data(), record.size, format, copy);
+    va_end(copy);
+    if (needed < 0) return std::string();
+    if (static_cast<std::size_t>(needed) < record.size) {
+      record.next = (record.next + 1) % 5;
+      return std::string(buffer.data(), needed);
+    }
+    record.size *= 2;
+    for (auto& b : record.buffers) b.assign(record.size, '\0');
+  }
+}
+
+void WriteConsole(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+const auto kProgramStart = std::chrono::steady_clock::now();
+
+}  // namespace
+
+void SetOutputFile(const std::string& name) {
+  LogName() = name;
+  if (name.empty()) return;
+  if (std::FILE* f = std::fopen(name.c_str(), "w+")) std::fclose(f);
+}
+
+const std::string& OutputFile() { return LogName(); }
+
+void Output(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  WriteConsole(text);
+  if (LogName().empty()) return;
+  if (std::FILE* f = std::fopen(LogName().c_str(), "a+")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+void ConsoleOutput(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  WriteConsole(text);
+}
+
+std::string FormatString(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  return text;
+}
+
+std::string FormatDuration(std::int32_t milliseconds) {
+  unsigned long ms = static_cast<unsigned long>(milliseconds);
+  if (ms / 60000 > 0) return FormatString("%lu min", ms / 60000);
+  if (ms / 1000 > 0) return FormatString("%lu sec (%lu ms)", ms / 1000, ms);
+  return FormatString("%lu ms", ms);
+}
+
+std::int32_t ClockMilliseconds() {
+  auto elapsed = std::chrono::steady_clock::now() - kProgramStart;
+  return static_cast<std::int32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+}  // namespace quenlix

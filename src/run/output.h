@@ -1,0 +1,43 @@
+// Message output, string formatting, durations and the run clock.
+//
+// Every message of the program goes through Output (console and log) or,
+// for progress lines that must stay out of the log, ConsoleOutput. Text the
+// program did not compose itself is passed as the argument of "%s".
+#ifndef QUENLIX_RUN_OUTPUT_H_
+#define QUENLIX_RUN_OUTPUT_H_
+
+#include <cstdint>
+#include <string>
+
+namespace quenlix {
+
+// Sets the output log. A non-empty name creates or empties the file at once;
+// an empty name sends later messages to the console only.
+void SetOutputFile(const std::string& name);
+
+// The current output log name ("" when there is none).
+const std::string& OutputFile();
+
+// Formats and writes to standard output, then appends to the output log. The
+// log is opened and closed for every message, so it is complete up to the
+// last message even if the process is killed.
+void Output(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// As Output, but the console only.
+void ConsoleOutput(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+// printf-style formatting into per-thread scratch buffers that grow when a
+// text does not fit; the result is never truncated.
+std::string FormatString(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+// "N min", "N sec (M ms)" or "M ms", with whole units only.
+std::string FormatDuration(std::int32_t milliseconds);
+
+// Milliseconds of wall time since the program started.
+std::int32_t ClockMilliseconds();
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_RUN_OUTPUT_H_

@@ -1,0 +1,87 @@
+#include "e2e/harness.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace quenlix_test {
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int Shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+Workdir::Workdir() {
+  char templ[] = "/tmp/quenlix-e2e-XXXXXX";
+  if (mkdtemp(templ) == nullptr) throw std::runtime_error("mkdtemp failed");
+  base_ = templ;
+  work_ = base_ + "/work";
+  mkdir(work_.c_str(), 0755);
+}
+
+Workdir::~Workdir() { Shell("rm -rf " + Quote(base_)); }
+
+void Workdir::Write(const std::string& relative,
+                    const std::string& content) const {
+  std::string full = work_ + "/" + relative;
+  Shell("mkdir -p \"$(dirname " + Quote(full) + ")\"");
+  std::ofstream out(full, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string Workdir::Read(const std::string& relative) const {
+  return Slurp(work_ + "/" + relative);
+}
+
+bool Workdir::Exists(const std::string& relative) const {
+  struct stat st;
+  return stat((work_ + "/" + relative).c_str(), &st) == 0;
+}
+
+void Workdir::Remove(const std::string& relative) const {
+  std::remove((work_ + "/" + relative).c_str());
+}
+
+void Workdir::CopyFrom(const std::string& source_relative) const {
+  Shell("cp -R " +
+        Quote(std::string(QUENLIX_SOURCE_DIR) + "/" + source_relative) + "/. " +
+        Quote(work_));
+}
+
+RunResult Workdir::Run(int timeout_seconds) const {
+  std::string out = base_ + "/stdout", err = base_ + "/stderr";
+  int status =
+      Shell("cd " + Quote(work_) + " && timeout " +
+            std::to_string(timeout_seconds) + " " + Quote(QUENLIX_BINARY) +
+            " < /dev/null > " + Quote(out) + " 2> " + Quote(err));
+  return RunResult{status, Slurp(out), Slurp(err)};
+}
+
+}  // namespace quenlix_test

@@ -1,0 +1,128 @@
+#include "run/text.h"
+
+#include <gtest/gtest.h>
+
+namespace quenlix {
+namespace {
+
+struct MatchCase {
+  const char* text;
+  const char* pattern;
+  bool scan_all;
+  const char* excluded;
+  int expected;
+  std::vector<std::string> captures;
+};
+
+TEST(WildcardMatchTest, Table) {
+  const MatchCase cases[] = {
+      {"KEY = A = B", "* = *", true, nullptr, 2, {"KEY", "A = B"}},
+      {"xxabcyy", "*abc", false, nullptr, 1, {"xx"}},
+      {"[NOUN] rest", "[*]", false, nullptr, 1, {"NOUN"}},
+      {"x uses(A.js); y uses(B.js);",
+       "uses(*);",
+       true,
+       nullptr,
+       2,
+       {"A.js", "B.js"}},
+      {"x uses(A.js);", "uses(*);", false, nullptr, 0, {}},
+      {"KEY=VALUE", "* = *", true, nullptr, 0, {}},
+      {"a = ", "* = *", true, nullptr, 2, {"a", ""}},
+      {"abc", "abc", false, nullptr, 1, {"abc"}},
+      {"abd", "abc", false, nullptr, 0, {}},
+      {"", "", false, nullptr, 1, {""}},
+      {"anything", "*", false, nullptr, 1, {"anything"}},
+      {"a|b", "*", false, "|", 0, {}},
+      // Every quote opens a try, the closing one of "a|b" included.
+      {"\"a|b\" \"c\"", "\"*\"", true, "|", 2, {" ", "c"}},
+      {"[A] & \"x\"|\"y\"", "[*] & *", false, nullptr, 2, {"A", "\"x\"|\"y\""}},
+      {"a-b-c", "*-*", false, nullptr, 2, {"a", "b-c"}},
+      {"abcabc", "a*c", true, nullptr, 2, {"b", "b"}},
+      {"NOUN", "[*]", false, nullptr, 0, {}},
+  };
+  for (const MatchCase& c : cases) {
+    std::vector<std::string> captures;
+    EXPECT_EQ(c.expected, WildcardMatch(c.text, c.pattern, &captures,
+                                        c.scan_all, c.excluded))
+        << c.text << " ~ " << c.pattern;
+    EXPECT_EQ(c.captures, captures) << c.text << " ~ " << c.pattern;
+  }
+}
+
+TEST(WildcardMatchTest, WithoutScanAllCapturesAreAppended) {
+  std::vector<std::string> captures = {"old"};
+  EXPECT_EQ(2, WildcardMatch("[NOUN]", "[*]", &captures));
+  EXPECT_EQ((std::vector<std::string>{"old", "NOUN"}), captures);
+  EXPECT_EQ(1, WildcardMatch("[X]", "[*]", &captures, true));
+  EXPECT_EQ(std::vector<std::string>{"X"}, captures);
+  EXPECT_EQ(1, WildcardMatch("[X]", "[*]"));
+}
+
+TEST(ReplaceTextTest, Table) {
+  struct Case {
+    const char* text;
+    const char* search;
+    const char* replacement;
+    int max_count;
+    bool case_sensitive;
+    const char* expected;
+    int count;
+  };
+  const Case cases[] = {
+      {"abb", "ab", "a", -1, true, "ab", 1},
+      {"a?b?", "?", "$questionmark$", -1, true,
+       "a$questionmark$b$questionmark$", 2},
+      {"a?b?", "?", "!", 1, true, "a!b?", 1},
+      {"xAbab", "ab", "c", -1, false, "xcc", 2},
+      {"xAbab", "ab", "c", -1, true, "xAbc", 1},
+      {"aaa", "", "b", -1, true, "aaa", 0},
+      {"aaa", "a", "ba", -1, true, "bababa", 3},
+      {"aaa", "a", "a", -1, true, "aaa", 3},
+      {"none", "x", "y", -1, true, "none", 0},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(c.count, ReplaceText(text, c.search, c.replacement, c.max_count,
+                                   c.case_sensitive))
+        << c.text;
+    EXPECT_EQ(c.expected, text) << c.text;
+  }
+  EXPECT_EQ("a$questionmark$", EscapeQuestionMarks("a?"));
+}
+
+TEST(TextTest, TrimUpperBeforeFirstContains) {
+  struct Case {
+    char c;
+    const char* in;
+    const char* out;
+  };
+  const Case trims[] = {{' ', "   ", ""},
+                        {' ', "\t x ", "\t x"},
+                        {'\t', "\t x\t", " x"},
+                        {' ', "", ""},
+                        {' ', "  a b  ", "a b"}};
+  for (const Case& t : trims) {
+    std::string s = t.in;
+    Trim(t.c, s);
+    EXPECT_EQ(t.out, s) << '"' << t.in << '"';
+  }
+  std::string s = "abc-Z\xe9";
+  ToUpper(s);
+  EXPECT_EQ("ABC-Z\xe9", s);
+  EXPECT_EQ("", BeforeFirst("abc", "*"));
+  EXPECT_EQ("ab", BeforeFirst("ab*c*", "*"));
+  EXPECT_FALSE(ContainsAnyOf("abc", nullptr));
+  EXPECT_FALSE(ContainsAnyOf("abc", ""));
+  EXPECT_TRUE(ContainsAnyOf("abc", "xc"));
+}
+
+TEST(ReadLineTest, LineBreaksAndUnterminatedLastLine) {
+  std::istringstream in("a\r\nb\nc\rlast");
+  std::vector<std::string> lines;
+  std::string line;
+  while (ReadLine(in, line)) lines.push_back(line);
+  EXPECT_EQ((std::vector<std::string>{"a", "", "b", "c"}), lines);
+}
+
+}  // namespace
+}  // namespace quenlix
