@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -82,6 +84,44 @@ RunResult Workdir::Run(int timeout_seconds) const {
             std::to_string(timeout_seconds) + " " + Quote(QUENLIX_BINARY) +
             " < /dev/null > " + Quote(out) + " 2> " + Quote(err));
   return RunResult{status, Slurp(out), Slurp(err)};
+}
+
+bool Workdir::StaysRunningAfterDone(int* status) const {
+  int input[2];
+  if (pipe(input) != 0) return false;
+  const std::string out = base_ + "/stdout";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input[0], 0);
+    close(input[1]);
+    FILE* f = std::freopen(out.c_str(), "w", stdout);
+    (void)f;
+    if (chdir(work_.c_str()) != 0) _exit(126);
+    execl(QUENLIX_BINARY, QUENLIX_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  const std::string done = "\nDone.\n";
+  bool finished_output = false;
+  for (int i = 0; i < 600 && !finished_output; ++i) {
+    std::string log = Read("QuenlixOutput.txt");
+    finished_output =
+        log.size() >= done.size() &&
+        log.compare(log.size() - done.size(), done.size(), done) == 0;
+    if (!finished_output) usleep(100000);
+  }
+  usleep(300000);
+  int wstatus = 0;
+  bool running = finished_output && waitpid(pid, &wstatus, WNOHANG) == 0;
+  close(input[1]);
+  if (running) {
+    waitpid(pid, &wstatus, 0);
+  } else if (!finished_output) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+  }
+  *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return running;
 }
 
 }  // namespace quenlix_test

@@ -34,6 +34,12 @@ class Workdir {
   // Runs the binary here with standard input at end of file.
   RunResult Run(int timeout_seconds = 120) const;
 
+  // Starts the binary here with standard input on a pipe held open, waits
+  // until the log ends with "\nDone.\n", and tells whether the process was
+  // still running then. Closing the pipe must then end it; its exit status
+  // goes to `status`.
+  bool StaysRunningAfterDone(int* status) const;
+
  private:
   std::string base_;
   std::string work_;

@@ -14,5 +14,52 @@ TEST(RunTest, NoTestCasesPrintsDoneAndExits) {
   EXPECT_EQ(r.out, dir.Read("QuenlixOutput.txt"));
 }
 
+TEST(RunTest, HeadersTimingAndDisabledCases) {
+  Workdir dir;
+  dir.Write("QuenlixOutput.txt", "old log text");
+  dir.Write(
+      "TestCases/SimpleTestCases.txt",
+      "{\r\nID = 7\r\nCONTENT = x\r\n}\r\n"
+      "{\r\nID = off\r\nCONTENT = hidden\r\nENABLED = FALSE\r\n}\r\n"
+      "{\r\nID = T\r\nCONTENT = 100% \"quoted\"\r\nTIMER = TRUE\r\n}\r\n");
+  RunResult r = dir.Run();
+  EXPECT_EQ(0, r.status);
+  const std::string head =
+      "\nEvaluating: \"x\" (ID:7)\n"
+      "\nEvaluating: \"100% \"quoted\"\" (ID:T)\n"
+      "\n  Total time: ";
+  ASSERT_EQ(head, r.out.substr(0, head.size()));
+  // Durations vary; their form does not.
+  std::string rest = r.out.substr(head.size());
+  EXPECT_TRUE(testing::internal::RE::FullMatch(
+      rest,
+      "[0-9]+ ms\n   Syntactic: [0-9]+ ms\n  Conceptual: [0-9]+ ms\\.\n"
+      "\nDone\\.\n"))
+      << rest;
+  EXPECT_EQ(r.out, dir.Read("QuenlixOutput.txt"));
+  EXPECT_EQ(std::string::npos, r.out.find("hidden"));
+}
+
+TEST(RunTest, DictionarySourceMarker) {
+  Workdir dir;
+  dir.Run();
+  EXPECT_TRUE(dir.Exists("_article_testcases_streams"));
+  dir.Write("streams.txt", "");
+  dir.Write("POSDictionary", "stale");
+  dir.Write("POSDictionary_POSDesc.txt", "NOUN\r\n");
+  dir.Run();
+  EXPECT_FALSE(dir.Exists("_article_testcases_streams"));
+  // Only the stale dictionary file goes, not its companion files.
+  EXPECT_NE("stale", dir.Read("POSDictionary"));
+  EXPECT_TRUE(dir.Exists("POSDictionary_POSDesc.txt"));
+}
+
+TEST(RunTest, WaitsAfterDoneUntilInputCloses) {
+  Workdir dir;
+  int status = -1;
+  EXPECT_TRUE(dir.StaysRunningAfterDone(&status));
+  EXPECT_EQ(0, status);
+}
+
 }  // namespace
 }  // namespace quenlix_test
