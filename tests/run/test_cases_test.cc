@@ -12,7 +12,10 @@ namespace {
 using Cases = std::vector<RefHandle<CalculationContext>>;
 
 Cases ReadFrom(const std::string& content) {
-  const std::string name = testing::TempDir() + "quenlix_test_cases.txt";
+  // Tests run in parallel processes: one file name per test.
+  const std::string name =
+      testing::TempDir() + "quenlix_" +
+      testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out << content;
