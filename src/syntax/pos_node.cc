@@ -1,0 +1,224 @@
+// POSNode construction, tree upkeep and text forms, and ByNodeOrder.
+// Matching and navigation are in node_navigation.cc.
+#include "syntax/pos_node.h"
+
+#include <cstdint>
+
+#include "run/output.h"
+
+namespace quenlix {
+namespace {
+
+std::string OrNull(const std::string& s) { return s.empty() ? "NULL" : s; }
+
+}  // namespace
+
+POSNode::POSNode(const POSEntry& pos_entry, const std::string& spelling,
+                 std::int32_t start_position, std::int32_t end_position,
+                 std::int32_t bridge_position, const std::string& data)
+    : pos_entry_(pos_entry),
+      spelling_(spelling),
+      data_(data),
+      parent_(nullptr),
+      start_position_(start_position),
+      end_position_(end_position),
+      bridge_position_(bridge_position),
+      word_index_(0),
+      total_nodes_under_(0),
+      sort_mode_(0),
+      calculation_index_(-1),
+      processed_(false),
+      calculation_flag_(false),
+      calculation_stage_(0) {}
+
+POSNode::~POSNode() {
+  // A child may outlive this node (the lattice holds it too); leave it a
+  // root rather than with a dangling link.
+  for (const RefHandle<POSNode>& child : children_) {
+    if (child && child->parent_ == this) child->parent_ = nullptr;
+  }
+}
+
+void POSNode::ClearProcessed(bool include_self) {
+  if (include_self) processed_ = false;
+  for (const RefHandle<POSNode>& child : children_) {
+    child->ClearProcessed(true);
+  }
+}
+
+std::string POSNode::Render(int mode) const {
+  if (mode == 0) return spelling_;
+  const std::string name = pos_entry_.name();
+  if (children_.empty()) {
+    std::string text = spelling_;
+    if (mode > 0) text += "[" + name + "]";
+    return text + " ";
+  }
+  std::string text;
+  if (mode > 1) text = "{" + name + ": ";
+  for (const RefHandle<POSNode>& child : children_) {
+    text += child->Render(mode);
+  }
+  if (mode > 1) text += "} ";
+  return text;
+}
+
+std::string POSNode::GetKey() const {
+  std::string key = FormatString(
+      "\\%u.%u.%d", static_cast<std::uint32_t>(start_position_),
+      static_cast<std::uint32_t>(end_position_), pos_entry_.code());
+  if (!data_.empty()) key += "." + data_;
+  for (const RefHandle<POSNode>& child : children_) {
+    key += "/" + child->GetKey();
+  }
+  return key + "\\";
+}
+
+std::string POSNode::GetData() const { return data_; }
+
+void POSNode::SetData(const std::string& data) { data_ = data; }
+
+void POSNode::PrepareTree(bool keep_parent) {
+  if (!keep_parent) parent_ = nullptr;
+  processed_ = false;
+  calculation_stage_ = 0;
+  for (const RefHandle<POSNode>& child : children_) {
+    child->parent_ = this;
+    child->PrepareTree(true);
+  }
+}
+
+void POSNode::UpdateFromChildren() {
+  if (children_.empty()) return;
+  spelling_.clear();
+  for (const RefHandle<POSNode>& child : children_) {
+    child->UpdateFromChildren();
+    if (!spelling_.empty() && !child->spelling_.empty()) spelling_ += " ";
+    spelling_ += child->spelling_;
+  }
+  start_position_ = children_.front()->start_position_;
+  end_position_ = children_.back()->end_position_;
+  bridge_position_ = children_.back()->bridge_position_;
+}
+
+void POSNode::SetSortMode(std::int32_t sort_mode) { sort_mode_ = sort_mode; }
+
+void POSNode::SetConstructionLine(const std::string& construction_line) {
+  construction_line_ = construction_line;
+}
+
+std::string POSNode::GetConstructionLine() const { return construction_line_; }
+
+void POSNode::SetWordIndex(std::int32_t word_index) {
+  word_index_ = word_index;
+}
+
+std::int32_t POSNode::GetWordIndex() const { return word_index_; }
+
+void POSNode::CountNodesUnder() {
+  total_nodes_under_ = 0;
+  for (const RefHandle<POSNode>& child : children_) {
+    child->CountNodesUnder();
+    total_nodes_under_ += child->total_nodes_under_ + 1;
+  }
+}
+
+// The lines, in order: the node's identity (no prefix), then spelling, part
+// of speech, data, construction line, the three positions, the word index
+// and the stored node count.
+std::string POSNode::Inspect(int indent) const {
+  const std::string prefix(indent > 0 ? indent : 0, '\t');
+  const char* p = prefix.c_str();
+  std::string text = FormatString(
+      "Inspection of POSNode %lu:\n",
+      static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)));
+  text += FormatString("%s\tSpelling: %s\n", p, OrNull(spelling_).c_str());
+  text +=
+      FormatString("%s\tPOSEntry: %s\n", p, OrNull(pos_entry_.name()).c_str());
+  text += FormatString("%s\tData: %s\n", p, OrNull(data_).c_str());
+  text += FormatString("%s\tConstruction line: %s\n", p,
+                       OrNull(construction_line_).c_str());
+  text += FormatString("%s\tStart position: %d\n", p, start_position_);
+  text += FormatString("%s\tEnd position: %d\n", p, end_position_);
+  text += FormatString("%s\tBridge position: %d\n", p, bridge_position_);
+  text += FormatString("%s\tWord index: %d\n", p, word_index_);
+  text += FormatString("%s\tTotal nodes under: %d\n", p, total_nodes_under_);
+  return text;
+}
+
+RefHandle<POSNode> POSNode::GetChild(int index) const {
+  if (index < 0 || index >= GetChildCount()) return RefHandle<POSNode>();
+  return children_[index];
+}
+
+RefHandle<POSNode> POSNode::GetParent() const {
+  return RefHandle<POSNode>(parent_);
+}
+
+void POSNode::SetSpelling(const std::string& spelling) { spelling_ = spelling; }
+
+void POSNode::SetStartPosition(std::int32_t start_position) {
+  start_position_ = start_position;
+}
+
+void POSNode::SetEndPosition(std::int32_t end_position) {
+  end_position_ = end_position;
+}
+
+void POSNode::CacheLabels() {
+  label_ = GetLabel();
+  for (const RefHandle<POSNode>& child : children_) child->CacheLabels();
+}
+
+void POSNode::SetParent(RefHandle<POSNode> parent) { parent_ = parent.get(); }
+
+bool POSNode::GetCalculationFlag() const { return calculation_flag_; }
+
+void POSNode::TraceTree() const {
+  Output("%s: %s\n", GetLabel().c_str(), construction_line_.c_str());
+  for (const RefHandle<POSNode>& child : children_) child->TraceTree();
+}
+
+bool POSNode::IsLeaf() const { return children_.empty(); }
+
+void POSNode::MarkProcessed() { processed_ = true; }
+
+bool POSNode::IsProcessed() const { return processed_; }
+
+void POSNode::AddChild(POSNode* child) {
+  children_.push_back(RefHandle<POSNode>(child));
+}
+
+std::int32_t POSNode::CountDescendants() const {
+  std::int32_t count = 0;
+  for (const RefHandle<POSNode>& child : children_) {
+    count += child->CountDescendants() + 1;
+  }
+  return count;
+}
+
+std::string POSNode::GetLabel() const {
+  const std::string name = pos_entry_.name();
+  if (spelling_.empty()) return "[" + name + "]";
+  return "[" + name + " & \"" + spelling_ + "\"]";
+}
+
+bool ByNodeOrder(const RefHandle<POSNode>& a, const RefHandle<POSNode>& b) {
+  const std::uint32_t span_a =
+      static_cast<std::uint32_t>(a->GetEndPosition()) -
+      static_cast<std::uint32_t>(a->GetStartPosition());
+  const std::uint32_t span_b =
+      static_cast<std::uint32_t>(b->GetEndPosition()) -
+      static_cast<std::uint32_t>(b->GetStartPosition());
+  if (span_a == span_b) return a->CountDescendants() < b->CountDescendants();
+  switch (a->GetSortMode()) {
+    case 1:
+      return span_a > span_b;
+    case 2:
+      return span_a < span_b;
+    default:
+      return false;
+  }
+}
+
+}  // namespace quenlix

@@ -1,0 +1,252 @@
+// POSNode: the one node type of every syntax tree. A token of the lattice is
+// a leaf, a constituent built by a parser is an inner node over the nodes it
+// was built from, and a rule pattern or navigation filter is a childless node
+// used only for matching.
+//
+// Ownership. Nodes live on the heap and are held through RefHandle<POSNode>;
+// there is one registry for all nodes, so RefHandle<POSNode>(node) turns any
+// raw node pointer back into the node's shared handle. Make a node with
+//   RefHandle<POSNode> node(new POSNode(pos, spelling, start, end, bridge,
+//   ""));
+// and keep it in a handle from then on: the operations below that hand out
+// handles (GetChild, GetParent, Navigate) and AddChild go through the
+// registry, and a node whose last handle is released is deleted. Never make
+// a POSNode on the stack.
+//
+// A node owns one reference to each child. The parent link is a plain
+// pointer that owns nothing, so a tree holds no cycles; the root is kept
+// alive by whoever holds its handle (the lattice, a parser, a rule). A dying
+// node clears the parent link of every child that still points at it.
+//
+// Invariants:
+//  1. After UpdateFromChildren on an inner node, its spelling is the
+//     non-empty spellings of its children joined by single blanks, its start
+//     position is the first child's, its end and bridge positions the last
+//     child's.
+//  2. After PrepareTree every child's parent link points at its parent.
+#ifndef QUENLIX_SYNTAX_POS_NODE_H_
+#define QUENLIX_SYNTAX_POS_NODE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/ref_handle.h"
+#include "dictionary/pos_entry.h"
+
+namespace quenlix {
+
+// Directions of POSNode::Navigate. The values are the ones scripts see as
+// node constants, so they must not change.
+enum NavigationDirection : std::uint32_t {
+  eSibling = 0,
+  eSiblingLeft = 1,
+  eSiblingRight = 2,
+  eFirstSibling = 3,
+  eLastSibling = 4,
+  eNextSibling = 5,
+  ePreviousSibling = 6,
+  eAncestre = 7,
+  eParent = 8,
+  eTopParent = 9,
+  eChild = 10,
+  eFirstChild = 11,
+  eLastChild = 12,
+  eDescendant = 13,
+  ePreviousWord = 14,
+  eNextWord = 15,
+  eFirstWord = 16,
+  eLastWord = 17,
+};
+
+class POSNode {
+ public:
+  // A node with no children and no parent. Positions are character
+  // positions of the sentence (end inclusive; bridge = where the following
+  // token starts). Word index and node count start at 0.
+  POSNode(const POSEntry& pos_entry, const std::string& spelling,
+          std::int32_t start_position, std::int32_t end_position,
+          std::int32_t bridge_position, const std::string& data);
+  POSNode(const POSNode&) = delete;
+  POSNode& operator=(const POSNode&) = delete;
+
+  // Releases the children (after clearing their parent links to this node).
+  virtual ~POSNode();
+
+  // Clears the processed mark of every node below this one, and of this
+  // node too when `include_self` is true.
+  virtual void ClearProcessed(bool include_self);
+
+  // 0 when this node's spelling matches the pattern's, else 1. An empty
+  // pattern spelling matches any spelling; otherwise both are compared in
+  // upper case through WildcardMatch, the pattern's spelling as the pattern,
+  // and the match counts only when the first capture is not empty. So a
+  // star-free pattern matches only the equal spelling (ignoring case), and
+  // "DOG*" matches DOGS but not DOG.
+  virtual int MatchSpelling(const POSNode& pattern) const;
+
+  // 0 when the part-of-speech codes are equal and MatchSpelling gives 0,
+  // else 1.
+  virtual int Match(const POSNode& pattern) const;
+
+  // Text form of the subtree.
+  //  mode 0: the stored spelling, whatever the children.
+  //  a leaf: spelling, then "[" + POS name + "]" if mode > 0, then a blank.
+  //  an inner node: the children's renderings run together; for mode > 1
+  //  enclosed in "{" + POS name + ": " and "} ".
+  // So mode 1 gives "dog[NOUN] ", mode 2 "{NP: the[DET] dog[NOUN] } ", and a
+  // negative mode the words each followed by a blank.
+  virtual std::string Render(int mode) const;
+
+  // Identity key of the subtree: a backslash, start.end.code (positions as
+  // unsigned 32-bit numbers), "." + data when there is data, "/" + the key of
+  // each child, and a closing backslash. Equal keys mean the same
+  // constituent; the lattice drops duplicates by it.
+  virtual std::string GetKey() const;
+
+  virtual std::string GetData() const;
+  virtual void SetData(const std::string& data);
+
+  // The node related to this one in `direction`, restricted to nodes that
+  // match `filter` (Match gives 0) when a filter is given. A null handle when
+  // there is no such node, when a direction needs a parent or children this
+  // node lacks, for the word directions and for unknown values. Never
+  // returns this node. The parent relation is the one PrepareTree set up.
+  //  eSibling: the last of the parent's other children that matches.
+  //  eSiblingLeft / ePreviousSibling, eSiblingRight / eNextSibling: the
+  //    parent's child just before / after this one, if it matches.
+  //  eFirstSibling, eLastSibling: the parent's first / last child unless it
+  //    is this node, if it matches.
+  //  eAncestre: the nearest ancestor that matches.
+  //  eParent: the parent, if it matches.
+  //  eTopParent: the topmost ancestor that matches (the root, unfiltered).
+  //  eChild: the last child that matches.
+  //  eFirstChild, eLastChild: the first / last child, if it matches.
+  //  eDescendant: unfiltered, the last child; filtered, a right-to-left
+  //    depth-first search that tests each child before the nodes below it.
+  //  ePreviousWord, eNextWord, eFirstWord, eLastWord: never a node.
+  virtual RefHandle<POSNode> Navigate(std::uint32_t direction,
+                                      const POSNode* filter);
+
+  // Readies the tree for analysis: this node becomes a root unless
+  // `keep_parent`; its processed mark and calculation stage are cleared;
+  // every node below gets its parent link set to its parent.
+  virtual void PrepareTree(bool keep_parent);
+
+  // Derives spelling and positions of an inner node from its children,
+  // bottom-up (invariant 1). Does nothing on a leaf.
+  virtual void UpdateFromChildren();
+
+  // Ordering used by ByNodeOrder: 1 = longer span first, 2 = shorter first.
+  virtual void SetSortMode(std::int32_t sort_mode);
+
+  // Name of the transform rule that built the node; empty for tokens and
+  // patterns.
+  virtual void SetConstructionLine(const std::string& construction_line);
+  virtual std::string GetConstructionLine() const;
+
+  virtual void SetWordIndex(std::int32_t word_index);
+  virtual std::int32_t GetWordIndex() const;
+
+  // Stores in every node of the subtree the number of nodes below it.
+  virtual void CountNodesUnder();
+
+  // A multi-line description of the node's fields; see the .cc for the
+  // exact lines. Every line but the first starts with `indent` tabs
+  // (none for indent <= 0) and a further tab; empty strings show as "NULL".
+  // The node count is the one last stored by CountNodesUnder.
+  virtual std::string Inspect(int indent) const;
+
+  // The child at `index`; a null handle outside 0 .. children - 1.
+  virtual RefHandle<POSNode> GetChild(int index) const;
+
+  // The parent's handle; a null handle for a root.
+  virtual RefHandle<POSNode> GetParent() const;
+
+  virtual void SetSpelling(const std::string& spelling);
+  virtual void SetStartPosition(std::int32_t start_position);
+  virtual void SetEndPosition(std::int32_t end_position);
+
+  // Stores the label (GetLabel) in this node and every node below it.
+  virtual void CacheLabels();
+
+  // Sets the parent link to the handle's node (none for a null handle). The
+  // handle is taken by value and released on return; the link owns nothing.
+  virtual void SetParent(RefHandle<POSNode> parent);
+
+  // State of the predicate calculation; false after construction.
+  virtual bool GetCalculationFlag() const;
+
+  // Writes "label: construction line" for every node of the subtree, in
+  // pre-order, through Output (console and log).
+  virtual void TraceTree() const;
+
+  virtual bool IsLeaf() const;
+  virtual void MarkProcessed();
+  virtual bool IsProcessed() const;
+
+  // Appends `child` to this node's children, taking one reference through
+  // the registry. The child's parent link is left alone (PrepareTree sets
+  // it). `child` must be a heap node.
+  void AddChild(POSNode* child);
+
+  POSEntry GetPOSEntry() const { return pos_entry_; }
+
+  // The number of nodes below this one, counted afresh; nothing is stored.
+  std::int32_t CountDescendants() const;
+
+  // "[" + POS name + "]" for an empty spelling, else
+  // "[" + POS name + " & \"" + spelling + "\"]". This is the node
+  // description form, so a label parses back into an equivalent pattern.
+  // The POS name is "" for an unknown code.
+  std::string GetLabel() const;
+  // The label stored by the last CacheLabels; empty before.
+  const std::string& GetCachedLabel() const { return label_; }
+
+  const std::string& GetSpelling() const { return spelling_; }
+  std::int32_t GetStartPosition() const { return start_position_; }
+  std::int32_t GetEndPosition() const { return end_position_; }
+  std::int32_t GetBridgePosition() const { return bridge_position_; }
+  void SetBridgePosition(std::int32_t bridge_position) {
+    bridge_position_ = bridge_position;
+  }
+  std::int32_t GetSortMode() const { return sort_mode_; }
+  std::int32_t GetTotalNodesUnder() const { return total_nodes_under_; }
+  int GetChildCount() const { return static_cast<int>(children_.size()); }
+
+ private:
+  // Index of `node` among the children, or -1.
+  int IndexOfChild(const POSNode* node) const;
+  // True without a filter, else when Match gives 0.
+  static bool Passes(const POSNode& candidate, const POSNode* filter);
+  RefHandle<POSNode> FindDescendant(const POSNode* filter);
+
+  POSEntry pos_entry_;
+  std::string spelling_;                      // the words covered
+  std::string construction_line_;             // rule that built the node
+  std::string data_;                          // free text; part of the key
+  POSNode* parent_;                           // not owned; null for a root
+  std::vector<RefHandle<POSNode>> children_;  // left to right, owned
+  std::int32_t start_position_;
+  std::int32_t end_position_;  // inclusive
+  std::int32_t bridge_position_;
+  std::int32_t word_index_;
+  std::int32_t total_nodes_under_;  // as of the last CountNodesUnder
+  std::int32_t sort_mode_;
+  std::int32_t calculation_index_;  // -1 unless a calculation sets it
+  bool processed_;
+  bool calculation_flag_;
+  std::int32_t calculation_stage_;
+  std::string label_;  // filled by CacheLabels
+};
+
+// Strict ordering of node handles for sorting a list whose nodes all carry
+// the same sort mode. Equal spans (end - start): the node with fewer nodes
+// below it first. Different spans, by a's sort mode: 1 puts the longer span
+// first, 2 the shorter; spans compare as unsigned 32-bit numbers. Any other
+// mode leaves nodes of different spans unordered (false both ways).
+bool ByNodeOrder(const RefHandle<POSNode>& a, const RefHandle<POSNode>& b);
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_SYNTAX_POS_NODE_H_
