@@ -1,0 +1,124 @@
+// The token lattice.
+#include "dictionary/pos_list.h"
+
+#include <algorithm>
+
+#include "run/output.h"
+
+namespace quenlix {
+
+POSList::POSList(bool reject_duplicates)
+    : reject_duplicates_(reject_duplicates) {
+  RestartIteration();
+}
+
+void POSList::RestartIteration() { iterating_ = false; }
+
+RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
+  if (!node) return RefHandle<POSNode>();
+  const std::string key = node->GetKey();
+  if (reject_duplicates_ && keys_.count(key) != 0) return RefHandle<POSNode>();
+  keys_.emplace(key, static_cast<std::int32_t>(keys_.size()) + 1);
+  const std::int32_t start = node->GetStartPosition();
+  const std::int32_t end = node->GetEndPosition();
+  if (count_ == 0 || start < min_start_) min_start_ = start;
+  if (count_ == 0 || end > max_end_) max_end_ = end;
+  RestartIteration();
+  tokens_[start][node->GetPOSEntry().code()].push_back(node);
+  ++count_;
+  return node;
+}
+
+void POSList::Clear() {
+  tokens_.clear();
+  keys_.clear();
+  count_ = 0;
+  min_start_ = max_end_ = -1;
+  RestartIteration();
+}
+
+bool POSList::Next(RefHandle<POSNode>& node) {
+  if (!iterating_) {
+    start_it_ = tokens_.begin();
+    if (start_it_ != tokens_.end()) code_it_ = start_it_->second.begin();
+    node_index_ = 0;
+    iterating_ = true;
+  }
+  while (start_it_ != tokens_.end()) {
+    if (code_it_ == start_it_->second.end()) {
+      ++start_it_;
+      if (start_it_ != tokens_.end()) code_it_ = start_it_->second.begin();
+      node_index_ = 0;
+      continue;
+    }
+    if (node_index_ < code_it_->second.size()) {
+      node = code_it_->second[node_index_++];
+      return true;
+    }
+    ++code_it_;
+    node_index_ = 0;
+  }
+  RestartIteration();
+  return false;
+}
+
+std::string POSList::Describe(const RefHandle<POSNode>& node) const {
+  auto unsigned_of = [](std::int32_t v) {
+    return static_cast<unsigned long>(static_cast<std::uint32_t>(v));
+  };
+  return FormatString("%s, from %lu, to: %lu, bridge: %lu, index: %lu",
+                      node->GetLabel().c_str(),
+                      unsigned_of(node->GetStartPosition()),
+                      unsigned_of(node->GetEndPosition()),
+                      unsigned_of(node->GetBridgePosition()),
+                      unsigned_of(node->GetWordIndex()));
+}
+
+POSList::NodeList POSList::TokensAt(std::int32_t start,
+                                    const POSNode& pattern) const {
+  NodeList result;
+  auto at_start = tokens_.find(start);
+  if (at_start == tokens_.end()) return result;
+  auto at_code = at_start->second.find(pattern.GetPOSEntry().code());
+  if (at_code == at_start->second.end()) return result;
+  for (const RefHandle<POSNode>& node : at_code->second) {
+    if (node->Match(pattern) == 0) result.push_back(node);
+  }
+  return result;
+}
+
+POSList::NodeList POSList::TokensInRange(std::int32_t from, std::int32_t to,
+                                         const POSNode& pattern,
+                                         std::int32_t sort_mode) const {
+  if (from == -1) from = min_start_;
+  if (to == -1) to = max_end_;
+  NodeList result;
+  for (std::int32_t p = from; p <= to; ++p) {
+    for (RefHandle<POSNode>& node : TokensAt(p, pattern)) {
+      node->SetSortMode(sort_mode);
+      result.push_back(std::move(node));
+    }
+  }
+  if (sort_mode != 0)
+    std::stable_sort(result.begin(), result.end(), ByNodeOrder);
+  return result;
+}
+
+void POSList::Print() {
+  std::map<std::string, int> counts;
+  RefHandle<POSNode> node;
+  RestartIteration();
+  while (Next(node)) ++counts[Describe(node)];
+  RestartIteration();
+  while (Next(node)) {
+    std::string line = Describe(node);
+    int& count = counts[line];
+    if (count == 0) continue;
+    line +=
+        count == 1 ? std::string("\n") : FormatString(", %d times\n", count);
+    Output("%s", line.c_str());
+    count = 0;
+  }
+}
+
+}  // namespace quenlix
