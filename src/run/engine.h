@@ -9,6 +9,7 @@
 
 #include "common/ref_handle.h"
 #include "run/calculation_context.h"
+#include "syntax/pos_node.h"
 
 namespace quenlix {
 
@@ -24,8 +25,11 @@ class Quenlix {
   virtual void SetTestCases(std::vector<RefHandle<CalculationContext>> cases);
 
   // Whether a token found by the tokenizer may enter the lattice. Without
-  // `definition_needed` every token is accepted.
-  virtual bool AcceptToken(bool definition_needed);
+  // `definition_needed` every token is accepted, with no file read. With it,
+  // the token needs a word script (named after its spelling) holding the
+  // case label of its part of speech, or a non-empty script for its part of
+  // speech.
+  virtual bool AcceptToken(RefHandle<POSNode> token, bool definition_needed);
 
   // Evaluates every enabled test case in order, moving currentTestCase from
   // 0 to the number of test cases. Exceptions of the stages propagate.

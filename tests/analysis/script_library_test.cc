@@ -1,41 +1,23 @@
 #include "analysis/script_library.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
+#include "scratch_dir.h"
 
 namespace quenlix {
 namespace {
 
-// Runs each test in a scratch working directory, since script paths are
-// relative to it.
+// Script paths are relative to the working directory.
 class ScriptLibraryTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/quenlix-scripts-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(templ));
-    dir_ = templ;
-    char cwd[4096];
-    ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-    old_cwd_ = cwd;
-    ASSERT_EQ(0, chdir(dir_.c_str()));
-    ClearFileCache();
-  }
-  void TearDown() override {
-    ClearFileCache();
-    ASSERT_EQ(0, chdir(old_cwd_.c_str()));
-    ASSERT_EQ(0, std::system(("rm -rf '" + dir_ + "'").c_str()));
-  }
+  void SetUp() override { ClearFileCache(); }
+  void TearDown() override { ClearFileCache(); }
   static void Write(const std::string& path, const std::string& text) {
-    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
-    std::ofstream(path, std::ios::binary) << text;
+    quenlix_test::ScratchDir::Write(path, text);
   }
 
  private:
-  std::string dir_, old_cwd_;
+  quenlix_test::ScratchDir dir_;
 };
 
 TEST_F(ScriptLibraryTest, TextsAreCachedUntilCleared) {

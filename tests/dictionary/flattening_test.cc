@@ -1,11 +1,8 @@
 #include "dictionary/flattening.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include "scratch_dir.h"
 
 namespace quenlix {
 namespace {
@@ -41,24 +38,14 @@ TEST(FlatteningTest, Alternatives) {
 }
 
 TEST(FlatteningTest, FilePasses) {
-  char templ[] = "/tmp/quenlix-flat-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(templ));
-  char cwd[4096];
-  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-  ASSERT_EQ(0, chdir(templ));
-  std::ofstream("syntax.txt", std::ios::binary)
-      << "# a comment line\r\n"
-      << "NP: [DET] ([ADJ]) [NOUN | PRONOUN] -> NP # trailing comment\r\n"
-      << "\n"
-      << "MAXRECURSIVITY: 3\n"
-      << "unterminated -> X";
+  quenlix_test::ScratchDir dir;
+  dir.Write(
+      "syntax.txt",
+      std::string("# a comment line\r\n") +
+          "NP: [DET] ([ADJ]) [NOUN | PRONOUN] -> NP # trailing comment\r\n" +
+          "\n" + "MAXRECURSIVITY: 3\n" + "unterminated -> X");
   FlattenSyntaxTransform("syntax.txt", "flat.txt");
-  auto read = [](const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  auto read = quenlix_test::ScratchDir::Read;
   EXPECT_EQ(
       "NP: [DET]  [NOUN | PRONOUN] -> NP \r\n"
       "NP: [DET] [ADJ] [NOUN | PRONOUN] -> NP \r\n"
@@ -73,8 +60,6 @@ TEST(FlatteningTest, FilePasses) {
       read("flat.txt"));
   FlattenSyntaxTransform("missing.txt", "flat.txt");
   EXPECT_EQ("", read("flat.txt"));
-  ASSERT_EQ(0, chdir(cwd));
-  std::system((std::string("rm -rf ") + templ).c_str());
 }
 
 }  // namespace
