@@ -1,26 +1,44 @@
 // The loop over the test cases and the evaluation of one of them.
 #include "run/evaluation.h"
 
+#include "dictionary/pos_list.h"
 #include "run/output.h"
+#include "syntax/earley_parser.h"
+#include "syntax/parser.h"
 
 namespace quenlix {
 
 void Quenlix::RunTestCases(StackBasedContext* run_context) {
+  // An empty or missing rule file gives an empty rule set.
+  RefHandle<RuleSet> rules(new RuleSet());
+  LoadTransformRules(*rules, flatFileName);
   currentTestCase = 0;
   while (static_cast<std::size_t>(currentTestCase) < testCases.size()) {
-    if (CurrentContext()->IsEnabled()) EvaluateTestCase(*this, run_context);
+    if (CurrentContext()->IsEnabled())
+      EvaluateTestCase(*this, run_context, rules);
     ++currentTestCase;
   }
 }
 
-void EvaluateTestCase(Quenlix& /*engine*/, StackBasedContext* /*run_context*/) {
+void EvaluateTestCase(Quenlix& /*engine*/, StackBasedContext* /*run_context*/,
+                      RefHandle<RuleSet> rules) {
   const std::int32_t t0 = ClockMilliseconds();
   {
     RefHandle<CalculationContext> context = CurrentContext();
     Output("\nEvaluating: \"%s\" (ID:%s)\n", context->GetContent().c_str(),
            context->GetID().c_str());
   }
+  RefHandle<POSList> tokens(new POSList(true));  // the tokenizer fills it
+  RefHandle<Parser> parser(
+      CurrentContext()->GetParsing() == 1
+          ? static_cast<Parser*>(new MultiDimEarleyParser(rules))
+          : new BottomUpParser(rules));
+  parser->Parse(tokens);
   const std::string syntactic = FormatDuration(ClockMilliseconds() - t0);
+  if (CurrentContext()->GetOutputSyntaxTokens()) {
+    Output("\nTokens after syntactic analysis:\n\n");
+    tokens->Print();
+  }
   const std::int32_t t1 = ClockMilliseconds();
   const std::string conceptual = FormatDuration(ClockMilliseconds() - t1);
   if (CurrentContext()->GetTimer()) {

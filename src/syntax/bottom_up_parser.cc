@@ -1,0 +1,96 @@
+// The bottom-up parser: every rule applied once, in file order, by a
+// recursive walk along bridge positions. This file's external interface is
+// BottomUpParser and ReplaceProgressText.
+#include <utility>
+
+#include "run/calculation_context.h"
+#include "run/output.h"
+#include "run/text.h"
+#include "syntax/parser.h"
+
+namespace quenlix {
+
+void ReplaceProgressText(std::string& shown, const std::string& text) {
+  std::string out;
+  out.reserve(shown.size() * 3 + text.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) out += "\b \b";
+  out += text;
+  if (!out.empty()) ConsoleOutput("%s", out.c_str());
+  shown = text;
+}
+
+void BottomUpParser::Parse(RefHandle<POSList> lattice) {
+  const std::vector<RefHandle<TransformRule>>& rules = rules_->GetRules();
+  const bool trace = CurrentContext()->GetSyntacticAnalysisTrace();
+  std::string shown;
+  int n = 0;
+  for (const RefHandle<TransformRule>& rule : rules) {
+    ++n;
+    if (trace) {
+      if (n == 1) ConsoleOutput("\nBottom-up Syntactic trace:\n\n");
+      ReplaceProgressText(
+          shown,
+          FormatString("%d of %d. line \"%s\" (%lu so far)", n,
+                       static_cast<int>(rules.size()), rule->GetName().c_str(),
+                       static_cast<unsigned long>(lattice->count())));
+    }
+    ApplyRule(*lattice, *rule, -1, -1, -1, std::string(), nullptr);
+  }
+  if (trace) ReplaceProgressText(shown, std::string());
+}
+
+std::int32_t BottomUpParser::ApplyRule(
+    POSList& lattice, const TransformRule& rule, std::int32_t element,
+    std::int32_t position, std::int32_t start, const std::string& spelling,
+    std::vector<RefHandle<POSNode>>* matched) {
+  const std::size_t k = element == -1 ? 0 : static_cast<std::size_t>(element);
+  std::vector<RefHandle<POSNode>> local;
+  std::vector<RefHandle<POSNode>>& chain =
+      matched != nullptr ? *matched : local;
+  if (k >= rule.LeftSize()) return 0;
+
+  std::int32_t first = position, last = position;
+  if (position == -1) {
+    first = lattice.minStart();
+    last = lattice.maxEnd();
+  }
+  const POSNode& wanted = rule.LeftElement(k);
+  const bool final_element = k + 1 == rule.LeftSize();
+  std::int32_t pass_count = 0;
+  for (std::int32_t pass = 0; pass < rule.GetMaxRecursivity(); ++pass) {
+    pass_count = 0;
+    for (std::int32_t p = first; p <= last; ++p) {
+      // Taken once: nodes added while this position is worked on are seen
+      // by the next pass only.
+      const POSList::NodeList candidates = lattice.TokensAt(p, wanted);
+      const std::int32_t match_start = start != -1 ? start : p;
+      for (const RefHandle<POSNode>& candidate : candidates) {
+        if (final_element) {
+          ++pass_count;
+          std::string joined = spelling + " " + candidate->GetSpelling();
+          Trim(' ', joined);
+          RefHandle<POSNode> built(new POSNode(
+              rule.RightSide().GetPOSEntry(), joined, match_start,
+              candidate->GetEndPosition(), candidate->GetBridgePosition(), ""));
+          built->SetConstructionLine(rule.GetName());
+          for (const RefHandle<POSNode>& child : chain)
+            built->AddChild(child.get());
+          built->AddChild(candidate.get());
+          lattice.Add(std::move(built));
+        } else if (candidate->GetBridgePosition() != 0) {
+          const std::size_t length = chain.size();
+          chain.push_back(candidate);
+          pass_count +=
+              ApplyRule(lattice, rule, static_cast<std::int32_t>(k + 1),
+                        candidate->GetBridgePosition(), match_start,
+                        spelling + " " + candidate->GetSpelling(), &chain);
+          chain.resize(length);
+        }
+      }
+    }
+    if (pass_count == 0 || !rule.IsRecursive()) break;
+  }
+  return pass_count;
+}
+
+}  // namespace quenlix
