@@ -206,6 +206,7 @@ void MultiDimEarleyParser::Complete(RefHandle<POSNode> node) {
 void MultiDimEarleyParser::Scan(std::int32_t position, const POSNode& wanted,
                                 const std::vector<RefHandle<POSNode>>& matched,
                                 const RefHandle<TransformRule>& rule) {
+  if (!input_) return;  // nothing to scan before the first Parse
   if (rules_->IsProduced(wanted.GetPOSEntry().code())) {
     for (const RefHandle<POSNode>& node : built_.TokensAt(position, wanted))
       TryExtend(node, rule, &matched);
