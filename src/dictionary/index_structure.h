@@ -161,8 +161,10 @@ class IndexStructure {
   // --- Node store ---
 
   // The node `id`, from the cache or read from its record (and then cached).
-  // Reading does not touch the node. Throws BadNodeIdErrorException for an
-  // id outside 1..GetNodeCount() or a damaged record.
+  // Reading does not touch the node. Only Insert trims the cache, so an
+  // index that is only read keeps every node it has read. Throws
+  // BadNodeIdErrorException for an id outside 1..GetNodeCount() or a
+  // damaged record.
   RefHandle<IndexNode> GetNode(std::uint32_t id);
 
   // Writes a complete copy of the tree (the cached nodes as they are now,
