@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks under bench/, printing their figures.
 # Installs Debian's wordnet-base (the word source of the dictionary
-# benchmark) when it is missing. CI does not run this.
+# benchmark) and python3-nltk (the reference of the parser benchmark) when
+# they are missing. CI does not run this.
 #   QUENLIX_BUILD_DIR  build folder (default: build)
 #   Further arguments go to every benchmark binary (for example
 #   --benchmark_filter=shuffled:0).
@@ -14,9 +15,9 @@ export QUENLIX_BUILD_DIR=$build
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
-if ! installed wordnet-base || ! installed libbenchmark-dev ||
-    [ ! -f "$build/CMakeCache.txt" ]; then
-  QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base" \
+if ! installed wordnet-base || ! installed python3-nltk ||
+    ! installed libbenchmark-dev || [ ! -f "$build/CMakeCache.txt" ]; then
+  QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base python3-nltk" \
     bash "$root/tools/setup.sh"
 fi
 

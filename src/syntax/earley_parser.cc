@@ -38,8 +38,39 @@ std::map<std::uint64_t, PositionIndex>& FirstElementIndexes() {
 
 const char kLineNumbersFile[] = "LineNumbers.txt";
 
+void MultiDimEarleyParser::NodeStore::Add(const RefHandle<POSNode>& node) {
+  nodes_[node->GetStartPosition()][node->GetPOSEntry().code()].push_back(node);
+  ++count_;
+}
+
+void MultiDimEarleyParser::NodeStore::Clear() {
+  nodes_.clear();
+  count_ = 0;
+}
+
+POSList::NodeList MultiDimEarleyParser::NodeStore::TokensAt(
+    std::int32_t start, const POSNode& pattern) const {
+  NodeList result;
+  auto at_start = nodes_.find(start);
+  if (at_start == nodes_.end()) return result;
+  auto at_code = at_start->second.find(pattern.GetPOSEntry().code());
+  if (at_code == at_start->second.end()) return result;
+  for (const RefHandle<POSNode>& node : at_code->second) {
+    if (node->Match(pattern) == 0) result.push_back(node);
+  }
+  return result;
+}
+
+void MultiDimEarleyParser::NodeStore::AddAllTo(POSList& lattice) const {
+  for (const auto& at_start : nodes_) {
+    for (const auto& at_code : at_start.second) {
+      for (const RefHandle<POSNode>& node : at_code.second) lattice.Add(node);
+    }
+  }
+}
+
 MultiDimEarleyParser::MultiDimEarleyParser(RefHandle<RuleSet> rules)
-    : Parser(std::move(rules)), built_(false), complete_(false) {}
+    : Parser(std::move(rules)) {}
 
 MultiDimEarleyParser::~MultiDimEarleyParser() = default;
 
@@ -129,8 +160,8 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
     Process(std::move(work.first), std::move(work.second));
   }
   // A node in both lists has one key, so the input takes it once.
-  while (complete_.Next(node)) input_->Add(node);
-  while (built_.Next(node)) input_->Add(node);
+  complete_.AddAllTo(*input_);
+  built_.AddAllTo(*input_);
   complete_.Clear();
   ShowProgress(std::string());
 }
@@ -144,9 +175,18 @@ void MultiDimEarleyParser::Process(RefHandle<EarleyItem> item,
     RefHandle<POSNode> built(
         new POSNode(rule.RightSide().GetPOSEntry(), "", 0, 0, 0, ""));
     built->SetConstructionLine(rule.GetName());
-    for (const RefHandle<POSNode>& child : item->matched)
+    // What UpdateFromChildren gives, without its walk down the subtree:
+    // the children are up to date already.
+    std::string spelling;
+    for (const RefHandle<POSNode>& child : item->matched) {
       built->AddChild(child.get());
-    built->UpdateFromChildren();
+      if (!spelling.empty() && !child->GetSpelling().empty()) spelling += ' ';
+      spelling += child->GetSpelling();
+    }
+    built->SetSpelling(spelling);
+    built->SetStartPosition(item->matched.front()->GetStartPosition());
+    built->SetEndPosition(item->matched.back()->GetEndPosition());
+    built->SetBridgePosition(item->matched.back()->GetBridgePosition());
     Complete(built);
     built_.Add(built);
     Predict(built);

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -91,7 +92,8 @@ class MultiDimEarleyParser : public Parser {
   // agenda.
   virtual void Predict(RefHandle<POSNode> node);
 
-  // Shows `text` as the trace line when SYNTACTICANALYSISTRACE is on.
+  // Shows `text` as the trace line, replacing the one shown, when
+  // SYNTACTICANALYSISTRACE was on as the current Parse started.
   virtual void ShowProgress(const std::string& text);
 
   // Puts on the agenda, for each item waiting for a node of `node`'s part
@@ -133,10 +135,30 @@ class MultiDimEarleyParser : public Parser {
   void ReadSettings();
   static std::int64_t WaitingKey(std::int32_t position, std::int32_t code);
 
+  // Nodes by start position and part-of-speech code, in order of addition:
+  // the lattice's layout without its duplicate keys. A POSList computes the
+  // key of every node it takes, and a key covers the whole subtree, so
+  // keeping the parser's own lists in POSLists would cost a subtree walk per
+  // node built; here nodes are keyed only once, by the input lattice.
+  class NodeStore {
+   public:
+    void Add(const RefHandle<POSNode>& node);
+    void Clear();
+    // As POSList::TokensAt: the nodes at `start` that match `pattern`.
+    NodeList TokensAt(std::int32_t start, const POSNode& pattern) const;
+    // Every node, in lattice order.
+    void AddAllTo(POSList& lattice) const;
+    std::int32_t count() const { return count_; }
+
+   private:
+    std::map<std::int32_t, std::map<std::int32_t, NodeList>> nodes_;
+    std::int32_t count_ = 0;
+  };
+
   // Items waiting for a node, by (position, part-of-speech code).
   std::unordered_map<std::int64_t, std::vector<RefHandle<EarleyItem>>> waiting_;
-  POSList built_;     // every node built, duplicates kept
-  POSList complete_;  // built nodes that are complete parses
+  NodeStore built_;     // every node built, duplicates kept
+  NodeStore complete_;  // built nodes that are complete parses
   RefHandle<POSList> input_;
   std::string progress_;
   Agenda agenda_;

@@ -1,0 +1,335 @@
+// Parsing a lattice with both parsers, on two inputs:
+//  (a) a 20-word sentence with some words of several parts of speech, and a
+//      grammar of 50 rules, the limit of complete parses at 200;
+//  (b) a noun phrase followed by eight prepositional phrases with the
+//      recursive rule NP -> NP PP (1430 readings), the limit at 200.
+// Prints the time per parse, the nodes each parser added to the lattice and,
+// for the Earley parser, the nodes it built (duplicates included).
+//
+// Reference: Debian's python3-nltk EarleyChartParser on the same grammar
+// and words (the grammar's parts of speech as lexical rules), taking up to
+// 200 parses, timed in the same run by /usr/bin/python3; the ratio of its
+// time to the Earley parser's is printed at the end. Without nltk the
+// reference is skipped with a note.
+//
+// The lattices are built directly, as the tokenizer lays them out, so no
+// dictionary is needed. The run works in a scratch directory (the Earley
+// parser writes "LineNumbers.txt").
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/ref_handle.h"
+#include "dictionary/pos_list.h"
+#include "run/calculation_context.h"
+#include "run/engine.h"
+#include "syntax/earley_parser.h"
+#include "syntax/parser.h"
+#include "syntax/transform_rules.h"
+
+namespace quenlix {
+namespace {
+
+struct Input {
+  const char* name;
+  const char* target;  // TARGETPOS
+  const char* rules;   // rule-file text
+  const char* words;   // "word/POS" or "word/POS1|POS2", blank-separated
+};
+
+const Input kInputs[] = {
+    {"sentence20", "SENTENCE",
+     "NOM1: [NOUN] -> NOM\n"
+     "NOM2: [ADJ] [NOM] -> NOM\n"
+     "NOM3: [NOUN] [NOM] -> NOM\n"
+     "ADJP1: [ADJ] -> ADJP\n"
+     "ADJP2: [ADV] [ADJ] -> ADJP\n"
+     "ADJP3: [ADJP] [CONJ] [ADJP] -> ADJP\n"
+     "NOM4: [ADJP] [NOM] -> NOM\n"
+     "NP1: [DET] [NOM] -> NP\n"
+     "NP2: [NOM] -> NP\n"
+     "NP3: [PRON] -> NP\n"
+     "NP4: [DET] [NUM] [NOM] -> NP\n"
+     "NP5: [NUM] [NOM] -> NP\n"
+     "PP1: [PREP] [NP] -> PP\n"
+     "PP2: [TO] [NP] -> PP\n"
+     "NOM5: [NOM] [PP] -> NOM\n"
+     "NP6: [NP] [PP] -> NP\n"
+     "NP7: [NP] [CONJ] [NP] -> NP\n"
+     "NP8: [DET] [NOM] [PP] -> NP\n"
+     "ADVP1: [ADV] -> ADVP\n"
+     "ADVP2: [ADV] [ADV] -> ADVP\n"
+     "VP1: [VERB] -> VP\n"
+     "VP2: [VERB] [NP] -> VP\n"
+     "VP3: [VERB] [NP] [NP] -> VP\n"
+     "VP4: [VERB] [NP] [PP] -> VP\n"
+     "VP5: [VERB] [PP] -> VP\n"
+     "VP6: [VERB] [ADJP] -> VP\n"
+     "VP7: [VERB] [NP] [ADVP] -> VP\n"
+     "VP8: [AUX] [VP] -> VP\n"
+     "VP9: [VERB] [TO] [VP] -> VP\n"
+     "VP10: [ADV] [VP] -> VP\n"
+     "VP11: [VP] [ADVP] -> VP\n"
+     "VP12: [VP] [PP] -> VP\n"
+     "VP13: [VP] [CONJ] [VP] -> VP\n"
+     "REL1: [REL] [VP] -> RELC\n"
+     "REL2: [REL] [NP] [VERB] -> RELC\n"
+     "NP9: [NP] [RELC] -> NP\n"
+     "SBAR1: [COMP] [SENTENCE] -> SBAR\n"
+     "VP14: [VERB] [SBAR] -> VP\n"
+     "PP3: [PREP] [SBAR] -> PP\n"
+     "NP10: [NP] [POSS] [NOM] -> NP\n"
+     "S1: [NP] [VP] -> SENTENCE\n"
+     "S2: [VP] -> SENTENCE\n"
+     "S3: [ADVP] [SENTENCE] -> SENTENCE\n"
+     "S4: [PP] [SENTENCE] -> SENTENCE\n"
+     "S5: [AUX] [NP] [VP] -> SENTENCE\n"
+     "S6: [SENTENCE] [CONJ] [SENTENCE] -> SENTENCE\n"
+     "S7: [NP] [AUX] [VP] -> SENTENCE\n"
+     "Q1: [WH] [AUX] [NP] [VP] -> SENTENCE\n"
+     "Q2: [WH] [VP] -> SENTENCE\n"
+     "INT1: [INTJ] [SENTENCE] -> SENTENCE\n",
+     "the/DET old/ADJ|NOUN man/NOUN|VERB who/REL|WH lives/VERB|NOUN in/PREP "
+     "the/DET big/ADJ house/NOUN|VERB near/PREP|ADJ|VERB the/DET "
+     "river/NOUN gave/VERB a/DET small/ADJ book/NOUN|VERB to/TO|PREP "
+     "his/DET|PRON young/ADJ|NOUN daughter/NOUN"},
+    {"np_8pp", "NP",
+     "MAXRECURSIVITY: 9\n"
+     "NP: [DET] [NOUN] -> NP\n"
+     "PP: [PREP] [NP] -> PP\n"
+     "NPP: [NP] [PP] -> NP\n",
+     "the/DET man/NOUN with/PREP a/DET dog/NOUN in/PREP the/DET park/NOUN "
+     "near/PREP the/DET lake/NOUN by/PREP the/DET house/NOUN on/PREP "
+     "the/DET hill/NOUN behind/PREP a/DET tree/NOUN under/PREP the/DET "
+     "sky/NOUN beside/PREP a/DET road/NOUN"},
+};
+
+struct Word {
+  std::string spelling;
+  std::vector<std::string> pos;
+};
+
+std::vector<Word> Words(const std::string& text) {
+  std::vector<Word> words;
+  std::istringstream in(text);
+  std::string item;
+  while (in >> item) {
+    Word w;
+    const std::size_t slash = item.rfind('/');
+    w.spelling = item.substr(0, slash);
+    std::string pos = item.substr(slash + 1);
+    for (std::size_t bar; (bar = pos.find('|')) != std::string::npos;) {
+      w.pos.push_back(pos.substr(0, bar));
+      pos = pos.substr(bar + 1);
+    }
+    w.pos.push_back(pos);
+    words.push_back(w);
+  }
+  return words;
+}
+
+// Words one blank apart; each token bridges to the next word's start, the
+// last one to 0.
+RefHandle<POSList> Lattice(const std::vector<Word>& words) {
+  RefHandle<POSList> lattice(new POSList(true));
+  std::int32_t start = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::int32_t end =
+        start + static_cast<std::int32_t>(words[i].spelling.size()) - 1;
+    const std::int32_t bridge = i + 1 < words.size() ? end + 2 : 0;
+    for (const std::string& pos : words[i].pos) {
+      RefHandle<POSNode> token(new POSNode(POSEntry(pos), words[i].spelling,
+                                           start, end, bridge, ""));
+      token->SetWordIndex(static_cast<std::int32_t>(i));
+      lattice->Add(token);
+    }
+    start = end + 2;
+  }
+  return lattice;
+}
+
+RefHandle<RuleSet> Load(const Input& input) {
+  const std::string file = std::string(input.name) + "_rules.txt";
+  std::ofstream(file, std::ios::binary) << input.rules;
+  RefHandle<RuleSet> rules(new RuleSet());
+  LoadTransformRules(*rules, file);
+  return rules;
+}
+
+// One engine with one test case per input, its current index set by the
+// benchmark that runs.
+RefHandle<Quenlix>& Engine() {
+  static RefHandle<Quenlix>* engine = [] {
+    auto* e = new RefHandle<Quenlix>(new Quenlix());
+    std::vector<RefHandle<CalculationContext>> cases;
+    for (const Input& input : kInputs) {
+      RefHandle<CalculationContext> context(new CalculationContext());
+      context->ApplySetting("MAXSYNTAXPERMUTATIONS", "200");
+      context->ApplySetting("TARGETPOS", input.target);
+      cases.push_back(context);
+    }
+    (*e)->SetTestCases(cases);
+    return e;
+  }();
+  return *engine;
+}
+
+template <bool kEarley>
+void BM_Parse(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const Input& input = kInputs[which];
+  Engine()->currentTestCase = which;
+  RefHandle<RuleSet> rules = Load(input);
+  const std::vector<Word> words = Words(input.words);
+  std::int64_t added = 0, built = 0, sentences = 0;
+  const RefHandle<POSNode> target(
+      new POSNode(POSEntry(input.target), "", 0, 0, 0, ""));
+  for (auto _ : state) {
+    RefHandle<POSList> lattice = Lattice(words);
+    const std::int32_t tokens = lattice->count();
+    const std::size_t live_before = RefHandle<POSNode>::RegisteredCount();
+    RefHandle<Parser> parser(
+        kEarley ? static_cast<Parser*>(new MultiDimEarleyParser(rules))
+                : new BottomUpParser(rules));
+    parser->Parse(lattice);
+    // The Earley parser keeps every node it built until it is destroyed.
+    built = static_cast<std::int64_t>(RefHandle<POSNode>::RegisteredCount() -
+                                      live_before);
+    added = lattice->count() - tokens;
+    sentences = 0;
+    for (const auto& node : lattice->TokensAt(lattice->minStart(), *target)) {
+      if (node->GetEndPosition() == lattice->maxEnd()) ++sentences;
+    }
+  }
+  state.counters["added"] = static_cast<double>(added);
+  if (kEarley) state.counters["built"] = static_cast<double>(built);
+  state.counters["whole"] = static_cast<double>(sentences);
+  state.SetLabel(input.name);
+}
+
+BENCHMARK_TEMPLATE(BM_Parse, true)
+    ->Name("Earley")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Parse, false)
+    ->Name("BottomUp")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Keeps the real time per iteration of every run, by name.
+class Recorder : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.iterations > 0)
+        ms[run.benchmark_name()] = run.real_accumulated_time * 1e3 /
+                                   static_cast<double>(run.iterations);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> ms;
+};
+
+// The reference: reads a rule file and a word file, builds the same grammar
+// with the parts of speech as lexical rules, and prints
+// "<ms per parse> <trees> <chart edges>".
+const char kReference[] = R"PY(
+import sys, time, itertools
+import nltk
+from nltk.parse.earleychart import EarleyChartParser
+
+rules_file, words_file, target, limit = sys.argv[1:5]
+limit = int(limit)
+productions = []
+for line in open(rules_file):
+    if '->' not in line or line.startswith('MAXRECURSIVITY'):
+        continue
+    body = line.split(':', 1)[1]
+    left, right = body.split('->')
+    elements = [e.strip() for e in left.replace(']', '[').split('[') if e.strip()]
+    productions.append('%s -> %s' % (right.strip(), ' '.join(elements)))
+words = []
+for item in open(words_file).read().split():
+    spelling, pos = item.rsplit('/', 1)
+    words.append(spelling)
+    for p in pos.split('|'):
+        productions.append("%s -> '%s'" % (p, spelling))
+grammar = nltk.CFG.fromstring('\n'.join(sorted(set(productions), key=productions.index)))
+grammar = nltk.CFG(nltk.Nonterminal(target), grammar.productions())
+parser = EarleyChartParser(grammar)
+
+def run():
+    return list(itertools.islice(parser.parse(words), limit))
+
+trees = run()
+runs, start = 0, time.perf_counter()
+while True:
+    run()
+    runs += 1
+    elapsed = time.perf_counter() - start
+    if runs >= 3 and elapsed > 1.0:
+        break
+edges = parser.chart_parse(words).num_edges()
+print('%.3f %d %d' % (elapsed * 1e3 / runs, len(trees), edges))
+)PY";
+
+bool Reference(const Input& input, double* ms, int* trees, int* edges) {
+  const std::string script = "reference.py";
+  std::ofstream(script) << kReference;
+  const std::string rules = std::string(input.name) + "_rules.txt";
+  const std::string words = std::string(input.name) + "_words.txt";
+  std::ofstream(rules) << input.rules;
+  std::ofstream(words) << input.words;
+  const std::string command = "/usr/bin/python3 " + script + " " + rules + " " +
+                              words + " " + input.target + " 200";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char line[256] = {0};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  return read && status == 0 &&
+         std::sscanf(line, "%lf %d %d", ms, trees, edges) == 3;
+}
+
+}  // namespace
+}  // namespace quenlix
+
+int main(int argc, char** argv) {
+  char scratch[] = "/tmp/quenlix-parser-bench-XXXXXX";
+  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 1;
+  benchmark::Initialize(&argc, argv);
+  quenlix::Recorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+
+  std::printf("\nReference: nltk EarleyChartParser, up to 200 parses\n");
+  for (int i = 0; i < 2; ++i) {
+    const quenlix::Input& input = quenlix::kInputs[i];
+    const std::string name = "Earley/" + std::to_string(i);
+    auto it = recorder.ms.find(name);
+    if (it == recorder.ms.end()) continue;
+    double ms = 0;
+    int trees = 0, edges = 0;
+    if (!quenlix::Reference(input, &ms, &trees, &edges)) {
+      std::printf("  %-10s nltk not available (apt-get install python3-nltk)\n",
+                  input.name);
+      continue;
+    }
+    std::printf(
+        "  %-10s nltk %9.3f ms (%d trees, %d chart edges); Earley %8.3f ms; "
+        "nltk / Earley = %.1f\n",
+        input.name, ms, trees, edges, it->second, ms / it->second);
+  }
+  std::system(("rm -rf '" + std::string(scratch) + "'").c_str());
+  return 0;
+}
