@@ -16,6 +16,8 @@ Quenlix::~Quenlix() {
   g_current_engine = nullptr;
   flatFileName.clear();
   testCases.clear();
+  posData.clear();
+  index.reset();
 }
 
 void Quenlix::SetTestCases(std::vector<RefHandle<CalculationContext>> cases) {

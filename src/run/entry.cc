@@ -7,6 +7,7 @@
 
 #include "analysis/javascript_host.h"
 #include "common/ref_handle.h"
+#include "dictionary/dictionary_setup.h"
 #include "run/calculation_context.h"
 #include "run/engine.h"
 #include "run/output.h"
@@ -20,6 +21,7 @@ const char kPreferredSource[] = "streams.txt";
 const char kFallbackSource[] = "article_testcases_streams.txt";
 const char kFallbackMarker[] = "_article_testcases_streams";
 const char kDictionaryName[] = "POSDictionary";
+const char kSyntaxTransformFile[] = "SyntaxTransform.txt";
 const char kTestCaseFile[] = "TestCases/SimpleTestCases.txt";
 
 bool CanRead(const char* name) {
@@ -43,8 +45,8 @@ void RunSequence(const char* program_path) {
   v8::Context::Scope context_scope(context);
 
   const std::string source = SelectDictionarySource();
-  (void)source;
-  auto* engine = new RefHandle<Quenlix>(new Quenlix());
+  auto* engine = new RefHandle<Quenlix>(
+      CreateEngine(source, kDictionaryName, kSyntaxTransformFile, false));
   (*engine)->SetTestCases(ReadTestCases(kTestCaseFile));
   SetRunContext(run_context->get());
   (*engine)->RunTestCases(run_context->get());

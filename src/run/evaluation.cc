@@ -1,6 +1,7 @@
 // The loop over the test cases and the evaluation of one of them.
 #include "run/evaluation.h"
 
+#include "analysis/script_library.h"
 #include "dictionary/pos_list.h"
 #include "run/output.h"
 #include "syntax/earley_parser.h"
@@ -20,7 +21,7 @@ void Quenlix::RunTestCases(StackBasedContext* run_context) {
   }
 }
 
-void EvaluateTestCase(Quenlix& /*engine*/, StackBasedContext* /*run_context*/,
+void EvaluateTestCase(Quenlix& engine, StackBasedContext* /*run_context*/,
                       RefHandle<RuleSet> rules) {
   const std::int32_t t0 = ClockMilliseconds();
   {
@@ -28,7 +29,18 @@ void EvaluateTestCase(Quenlix& /*engine*/, StackBasedContext* /*run_context*/,
     Output("\nEvaluating: \"%s\" (ID:%s)\n", context->GetContent().c_str(),
            context->GetID().c_str());
   }
-  RefHandle<POSList> tokens(new POSList(true));  // the tokenizer fills it
+  RefHandle<POSList> tokens;
+  {
+    RefHandle<CalculationContext> context = CurrentContext();
+    tokens = engine.Tokenize(context->GetContent(), context->GetNumberPOS(),
+                             context->GetPunctuationPOS(),
+                             context->GetDetectPunctuation(),
+                             context->GetDefinitionNeeded());
+  }
+  if (CurrentContext()->GetOutputTokens()) {
+    Output("\nTokens before syntactic analysis:\n\n");
+    tokens->Print();
+  }
   RefHandle<Parser> parser(
       CurrentContext()->GetParsing() == 1
           ? static_cast<Parser*>(new MultiDimEarleyParser(rules))
@@ -46,6 +58,8 @@ void EvaluateTestCase(Quenlix& /*engine*/, StackBasedContext* /*run_context*/,
     Output("\n  Total time: %s\n   Syntactic: %s\n  Conceptual: %s.\n",
            total.c_str(), syntactic.c_str(), conceptual.c_str());
   }
+  // Script files are read again for the next test case.
+  ClearFileCache();
 }
 
 }  // namespace quenlix

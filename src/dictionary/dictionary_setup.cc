@@ -1,0 +1,223 @@
+// Loading and building the part-of-speech dictionary.
+#include "dictionary/dictionary_setup.h"
+
+#include <cstdio>
+#include <fstream>
+#include <ios>
+#include <memory>
+
+#include "dictionary/flattening.h"
+#include "dictionary/pos_entry.h"
+#include "run/output.h"
+#include "run/text.h"
+
+namespace quenlix {
+namespace {
+
+const int kProgressInterval = 3000;
+const char kSavingSuffix[] = ".saving";
+
+std::string DescriptionFile(const std::string& dictionary) {
+  return dictionary + "_POSDesc.txt";
+}
+std::string DataFile(const std::string& dictionary) {
+  return dictionary + "_POSData.txt";
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == ':') {
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(c);
+    }
+  }
+  return fields;
+}
+
+// Adds (pos, data) to the first free slot unless a slot holds it already;
+// a word with five other pairs keeps them.
+void AddSlot(DictionaryEntry& entry, std::int32_t pos, std::int32_t data) {
+  for (int i = 0; i < DictionaryEntry::kSlotCount; ++i) {
+    if (entry.posIndex[i] == -1) {
+      entry.posIndex[i] = pos;
+      entry.dataIndex[i] = data;
+      return;
+    }
+    if (entry.posIndex[i] == pos && entry.dataIndex[i] == data) return;
+  }
+}
+
+void Erase(const std::string& word, void (*print)(const char*, ...)) {
+  for (std::size_t i = 0; i < word.size(); ++i) print("\b \b");
+}
+
+// Writes `lines` to `path` under a temporary name, each followed by CR LF,
+// and renames the file into place. Stream errors throw.
+void WriteLinesAtomically(const std::string& path,
+                          const std::vector<std::string>& lines) {
+  const std::string temporary = path + kSavingSuffix;
+  {
+    std::ofstream out;
+    out.exceptions(std::ios::failbit | std::ios::badbit);
+    out.open(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\r\n";
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    throw std::ios_base::failure("Could not rename " + temporary);
+  }
+}
+
+void ReadNonEmptyLines(const std::string& path,
+                       void (*use)(Quenlix&, const std::string&),
+                       Quenlix& engine) {
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  std::string line;
+  while (ReadLine(in, line)) {
+    if (!line.empty()) use(engine, line);
+  }
+}
+
+}  // namespace
+
+Quenlix* Quenlix::Load(const std::string& dictionary,
+                       const std::string& syntax_file) {
+  std::unique_ptr<Quenlix> engine(new Quenlix());
+  engine->index.emplace(dictionary, IndexStructure::kDefaultCacheCapacity);
+  engine->flatFileName = dictionary + "_flat.txt";
+  POSEntry::ClearRegistry();
+  ReadNonEmptyLines(
+      DescriptionFile(dictionary),
+      [](Quenlix&, const std::string& name) { POSEntry entry(name); }, *engine);
+  if (POSEntry::RegisteredCount() == 0) return engine.release();
+  FlattenSyntaxTransform(syntax_file, engine->flatFileName);
+  ReadNonEmptyLines(
+      DataFile(dictionary),
+      [](Quenlix& e, const std::string& datum) { e.posData.push_back(datum); },
+      *engine);
+  engine->ready = true;
+  return engine.release();
+}
+
+Quenlix* Quenlix::Build(const std::string& source,
+                        const std::string& dictionary,
+                        const std::string& syntax_file) {
+  std::unique_ptr<Quenlix> engine(new Quenlix());
+  engine->index.emplace();
+  engine->flatFileName = dictionary + "_flat.txt";
+  engine->BuildDictionary(source, dictionary);
+  FlattenSyntaxTransform(syntax_file, engine->flatFileName);
+  engine->ready = true;
+  return engine.release();
+}
+
+void Quenlix::BuildDictionary(const std::string& source,
+                              const std::string& dictionary) {
+  try {
+    POSEntry::ClearRegistry();
+    std::ifstream in(source, std::ios::in | std::ios::binary);
+    Output(
+        "Unless you explicitely instruct otherwise, this should happen only "
+        "once.\nBuilding dictionary...\n");
+    unsigned long pairs = 0, words = 0;
+    std::vector<int> composition;
+    int progress = 0;
+    std::string shown, line;
+    std::vector<std::string> captures;
+    while (ReadLine(in, line)) {
+      std::vector<std::string> fields = SplitFields(line);
+      if (fields.size() < 3) continue;
+      std::string word = fields[0];
+      std::string pos = fields[2];
+      std::int32_t data_index = -1;
+      captures.clear();
+      if (WildcardMatch(pos, "*(*)", &captures) == 2) {
+        pos = captures[0];
+        const std::string& datum = captures[1];
+        std::size_t i = 0;
+        while (i < posData.size() && posData[i] != datum) ++i;
+        if (i == posData.size()) posData.push_back(datum);
+        data_index = static_cast<std::int32_t>(i);
+      }
+      // An empty name cannot be stored in the description file.
+      if (pos.empty()) continue;
+      ++pairs;
+      const std::int32_t pos_index = POSEntry(pos).code();
+      if (composition.size() <= static_cast<std::size_t>(pos_index)) {
+        composition.resize(pos_index + 1, 0);
+      }
+      ++composition[pos_index];
+      ++progress;
+      ToUpper(word);
+      if (index->Contains(word)) {
+        AddSlot(index->Insert(word), pos_index, data_index);
+      } else {
+        ++words;
+        DictionaryEntry& entry = index->Insert(word);
+        entry = DictionaryEntry();
+        entry.posIndex[0] = pos_index;
+        entry.dataIndex[0] = data_index;
+      }
+      if (progress == kProgressInterval) {
+        Erase(shown, ConsoleOutput);
+        progress = 0;
+        ConsoleOutput("%s", word.c_str());
+        shown = word;
+      }
+    }
+    Erase(shown, Output);
+    Output(
+        "\nDictionary built with %lu words (%lu parts-of-speech) into %lu "
+        "nodes.\n",
+        words, pairs, static_cast<unsigned long>(index->GetNodeCount()));
+    Output("Expected size is %lu.\n",
+           static_cast<unsigned long>(index->GetExpectedFileSize()));
+    Output("\nComposition is as following:\n\n");
+    for (std::size_t i = 0; i < composition.size(); ++i) {
+      Output("\t%s : %d\n",
+             POSEntry::NameOfCode(static_cast<std::int32_t>(i)).c_str(),
+             composition[i]);
+    }
+    Output("\n");
+    Output("Saving dictionary...\n");
+    // No old dictionary may survive a build that stops half way.
+    std::remove(dictionary.c_str());
+    const std::string saving = dictionary + kSavingSuffix;
+    index->SaveAs(saving);
+    Output("Dictionary saved.\n\n");
+    WriteLinesAtomically(DataFile(dictionary), posData);
+    std::vector<std::string> names;
+    for (std::int32_t code = 0; code < POSEntry::RegisteredCount(); ++code) {
+      names.push_back(POSEntry::NameOfCode(code));
+    }
+    WriteLinesAtomically(DescriptionFile(dictionary), names);
+    if (std::rename(saving.c_str(), dictionary.c_str()) != 0) {
+      throw std::ios_base::failure("Could not rename " + saving);
+    }
+  } catch (const std::ios_base::failure& e) {
+    std::printf("Failure exception caught: %s\n", e.what());
+    std::fflush(stdout);
+  } catch (const std::exception*& e) {
+    delete e;
+  } catch (...) {
+  }
+}
+
+RefHandle<Quenlix> CreateEngine(const std::string& source,
+                                const std::string& dictionary,
+                                const std::string& syntax_file,
+                                bool force_build) {
+  if (!force_build) {
+    try {
+      RefHandle<Quenlix> engine(Quenlix::Load(dictionary, syntax_file));
+      if (engine->ready) return engine;
+    } catch (const std::exception*& e) {
+      delete e;
+    } catch (...) {
+    }
+  }
+  return RefHandle<Quenlix>(Quenlix::Build(source, dictionary, syntax_file));
+}
+
+}  // namespace quenlix

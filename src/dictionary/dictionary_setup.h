@@ -1,0 +1,29 @@
+// Getting the engine's dictionary ready at start-up: open the dictionary an
+// earlier run saved, or build it from the text source when it cannot be used.
+//
+// The saved dictionary D is three files: D (the index), D + "_POSDesc.txt"
+// (part-of-speech names, line i naming code i) and D + "_POSData.txt" (data
+// strings, line i holding datum i). A build writes them under temporary
+// names and renames them into place, the index last, so an interrupted
+// build never leaves a set that a later run would load.
+#ifndef QUENLIX_DICTIONARY_DICTIONARY_SETUP_H_
+#define QUENLIX_DICTIONARY_DICTIONARY_SETUP_H_
+
+#include <string>
+
+#include "common/ref_handle.h"
+#include "run/engine.h"
+
+namespace quenlix {
+
+// The engine with its dictionary: loaded unless `force_build`, built when the
+// load fails for any reason or leaves the engine not ready. Either way the
+// syntax transform file is flattened into dictionary + "_flat.txt".
+RefHandle<Quenlix> CreateEngine(const std::string& source,
+                                const std::string& dictionary,
+                                const std::string& syntax_file,
+                                bool force_build);
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_DICTIONARY_DICTIONARY_SETUP_H_

@@ -1,0 +1,148 @@
+// Quenlix::Tokenize: every position of the sentence starts a walk through
+// the dictionary tree and all walks advance together, one character at a
+// time, so overlapping words are all found in one pass. A token's bridge
+// position (where the following token starts) and its word index are known
+// only once the next word has been found, so tokens wait in `pending` until
+// then.
+#include "common/exceptions.h"
+#include "run/engine.h"
+#include "syntax/node_description.h"
+
+namespace quenlix {
+namespace {
+
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSeparator(char c) { return !IsLetter(c) && !IsDigit(c); }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+struct Walk {
+  RefHandle<IndexCursor> cursor;
+  int start;
+};
+
+RefHandle<POSNode> MakeToken(const std::string& pos,
+                             const std::string& spelling, int start, int end,
+                             const std::string& data) {
+  return ParseNodeDescription("[" + pos + " & \"" + spelling + "\"]", nullptr,
+                              start, end, 0, data);
+}
+
+}  // namespace
+
+RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
+                                     const std::string& number_pos,
+                                     const std::string& punctuation_pos,
+                                     const std::string& punctuation_chars,
+                                     bool definition_needed) {
+  // An engine without a dictionary has a tree without nodes.
+  if (!index) throw BadNodeIdErrorException();
+  RefHandle<POSList> list(new POSList(true));
+  std::vector<Walk> walks;
+  std::vector<RefHandle<POSNode>> pending;
+  int mark = -1;
+  int word_counter = 0;
+  std::string number_text;
+  const int n = static_cast<int>(sentence.size());
+
+  // Adds an accepted token; it waits for its bridge unless it was a
+  // duplicate. Returns whether the token was accepted.
+  auto offer = [&](const RefHandle<POSNode>& token) {
+    if (!AcceptToken(token, definition_needed)) return false;
+    if (list->Add(token)) pending.push_back(token);
+    return true;
+  };
+
+  for (int i = 0; i <= n; ++i) {
+    const bool at_end = i == n;
+    const char ch = at_end ? '\0' : sentence[i];
+    const bool punctuation_position =
+        !at_end && !punctuation_pos.empty() &&
+        punctuation_chars.find(ch) != std::string::npos;
+    if (punctuation_position) mark = i;
+
+    walks.push_back(
+        Walk{RefHandle<IndexCursor>(new IndexCursor(index->GetRoot())), i});
+
+    for (Walk& walk : walks) {
+      IndexCursor& cursor = *walk.cursor;
+      const RefHandle<IndexNode>& last = cursor.GetLastNode();
+      if (cursor.GetPosition() == 0 && last && last->GetEntry() != nullptr &&
+          (at_end || IsSeparator(ch)) &&
+          (walk.start == 0 || IsSeparator(sentence[walk.start - 1]))) {
+        const DictionaryEntry entry = *last->GetEntry();
+        const std::string spelling = index->GetSpelling(*last);
+        for (int slot = 0; slot < DictionaryEntry::kSlotCount; ++slot) {
+          if (entry.posIndex[slot] == -1) continue;
+          const std::int32_t data_index = entry.dataIndex[slot];
+          const std::string data =
+              data_index >= 0 &&
+                      static_cast<std::size_t>(data_index) < posData.size()
+                  ? posData[data_index]
+                  : std::string();
+          if (offer(MakeToken(POSEntry::NameOfCode(entry.posIndex[slot]),
+                              spelling, walk.start, i - 1, data))) {
+            mark = walk.start;
+          }
+        }
+      }
+
+      if (mark != -1 && (at_end || !IsSeparator(ch) || punctuation_position)) {
+        bool bridged = false;
+        for (auto it = pending.end(); it != pending.begin();) {
+          --it;
+          POSNode& token = **it;
+          if (token.GetBridgePosition() == 0 &&
+              token.GetStartPosition() != mark) {
+            token.SetWordIndex(word_counter);
+            token.SetBridgePosition(mark);
+            it = pending.erase(it);
+            bridged = true;
+          }
+        }
+        if (bridged) ++word_counter;
+        if (punctuation_position) {
+          if (offer(MakeToken(punctuation_pos, std::string(1, ch), i, i, ""))) {
+            mark = i;
+          }
+        } else {
+          mark = -1;
+        }
+      }
+
+      if (!at_end && !index->Step(walk.cursor, Upper(ch))) {
+        index->Reset(cursor);
+      }
+    }
+
+    if (!number_pos.empty()) {
+      if (!at_end && (IsDigit(ch) || ch == '.')) {
+        if (!(number_text.empty() && i > 0 && !IsSeparator(sentence[i - 1]))) {
+          number_text.push_back(ch);
+        }
+      } else if (!number_text.empty()) {
+        const int start = i - static_cast<int>(number_text.size());
+        if (offer(MakeToken(number_pos, number_text, start, i - 1, ""))) {
+          mark = start;
+        }
+        number_text.clear();
+      }
+    }
+
+    std::vector<Walk> alive;
+    alive.reserve(walks.size());
+    for (Walk& walk : walks) {
+      if (walk.cursor->GetLastNode()) alive.push_back(std::move(walk));
+    }
+    walks.swap(alive);
+  }
+
+  for (const RefHandle<POSNode>& token : pending) {
+    token->SetWordIndex(word_counter);
+  }
+  return list;
+}
+
+}  // namespace quenlix

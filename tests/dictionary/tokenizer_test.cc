@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "dictionary/dictionary_setup.h"
+#include "run/engine.h"
+#include "scratch_dir.h"
+
+namespace quenlix {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class TokenizerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    quenlix_test::ScratchDir::Write(
+        "streams.txt",
+        "the:x:DET\nhe:x:PRON\ncat:x:NOUN\nwalk:x:VERB\na:x:DET\ni:x:PRON\n"
+        "have:x:VERB\nrun:x:VERB\nrun:x:NOUN(SG)\n");
+    testing::internal::CaptureStdout();
+    engine_ = RefHandle<Quenlix>(
+        Quenlix::Build("streams.txt", "POSDictionary", "SyntaxTransform.txt"));
+    testing::internal::GetCapturedStdout();
+  }
+
+  Lines Tokens(const std::string& sentence, const std::string& number_pos,
+               const std::string& punctuation_pos) {
+    RefHandle<POSList> list =
+        engine_->Tokenize(sentence, number_pos, punctuation_pos, ".,", false);
+    Lines lines;
+    RefHandle<POSNode> node;
+    while (list->Next(node)) {
+      lines.push_back(list->Describe(node) + " {" + node->GetData() + "}");
+    }
+    return lines;
+  }
+
+  quenlix_test::ScratchDir dir_;
+  RefHandle<Quenlix> engine_;
+};
+
+TEST_F(TokenizerTest, Table) {
+  struct Case {
+    const char* sentence;
+    const char* number_pos;
+    const char* punctuation_pos;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"THE CAT.",
+       "",
+       "PUNCT",
+       {"[DET & \"THE\"], from 0, to: 2, bridge: 4, index: 0 {}",
+        "[NOUN & \"CAT\"], from 4, to: 6, bridge: 7, index: 1 {}",
+        "[PUNCT & \".\"], from 7, to: 7, bridge: 0, index: 2 {}"}},
+      // Punctuation off: no token for the period; the last word keeps
+      // bridge 0. Lower case finds the same words.
+      {"the cat.",
+       "",
+       "",
+       {"[DET & \"THE\"], from 0, to: 2, bridge: 4, index: 0 {}",
+        "[NOUN & \"CAT\"], from 4, to: 6, bridge: 0, index: 1 {}"}},
+      {"", "N", "PUNCT", {}},
+      // HE inside THE starts after a letter; WAL stops inside WALK.
+      {"THE WAL",
+       "",
+       "",
+       {"[DET & \"THE\"], from 0, to: 2, bridge: 0, index: 0 {}"}},
+      {"I HAVE 3.",
+       "N",
+       "PUNCT",
+       {"[PRON & \"I\"], from 0, to: 0, bridge: 2, index: 0 {}",
+        "[VERB & \"HAVE\"], from 2, to: 5, bridge: 8, index: 1 {}",
+        "[N & \"3.\"], from 7, to: 8, bridge: 0, index: 2 {}",
+        "[PUNCT & \".\"], from 8, to: 8, bridge: 0, index: 2 {}"}},
+      // A digit right after a letter starts no number, and A3 is no word.
+      // A number is made only after the end position's bridging, so the
+      // word before a final number keeps bridge 0.
+      {"A3 A 12.5",
+       "N",
+       "",
+       {"[DET & \"A\"], from 3, to: 3, bridge: 0, index: 0 {}",
+        "[N & \"12.5\"], from 5, to: 8, bridge: 0, index: 0 {}"}},
+      {"A 12 A",
+       "N",
+       "",
+       {"[DET & \"A\"], from 0, to: 0, bridge: 2, index: 0 {}",
+        "[N & \"12\"], from 2, to: 3, bridge: 5, index: 1 {}",
+        "[DET & \"A\"], from 5, to: 5, bridge: 0, index: 2 {}"}},
+      // One word, two parts of speech: same positions and index; NOUN was
+      // registered before VERB, so it comes first.
+      {"RUN RUN",
+       "",
+       "",
+       {"[NOUN & \"RUN\"], from 0, to: 2, bridge: 4, index: 0 {SG}",
+        "[VERB & \"RUN\"], from 0, to: 2, bridge: 4, index: 0 {}",
+        "[NOUN & \"RUN\"], from 4, to: 6, bridge: 0, index: 1 {SG}",
+        "[VERB & \"RUN\"], from 4, to: 6, bridge: 0, index: 1 {}"}},
+      {"WALKS", "", "", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, Tokens(c.sentence, c.number_pos, c.punctuation_pos))
+        << '"' << c.sentence << '"';
+  }
+}
+
+TEST_F(TokenizerTest, DefinitionNeededKeepsOnlyTokensWithScripts) {
+  quenlix_test::ScratchDir::Write("Conceptual Analysis/POS scripts/NOUN.js",
+                                  "noun();");
+  RefHandle<POSList> list = engine_->Tokenize("THE CAT", "", "", "", true);
+  RefHandle<POSNode> node;
+  ASSERT_TRUE(list->Next(node));
+  EXPECT_EQ("[NOUN & \"CAT\"]", node->GetLabel());
+  EXPECT_FALSE(list->Next(node));
+}
+
+}  // namespace
+}  // namespace quenlix

@@ -1,0 +1,185 @@
+// End-to-end runs that build, load and rebuild the dictionary.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/harness.h"
+
+namespace quenlix_test {
+namespace {
+
+const char kSource[] = "run:x:VERB\r\nruns:x:VERB(3RD)\r\nrun:y:NOUN\r\n";
+
+const char kTestCases[] =
+    "PUNCTUATIONPOS = P\r\nDETECTPUNCTUATION = ,.\r\n"
+    "{\r\nID = 1\r\nCONTENT = Run, runs.\r\nOUTPUTTOKENS = TRUE\r\n}\r\n";
+
+const char kReport[] =
+    "Unless you explicitely instruct otherwise, this should happen only "
+    "once.\nBuilding dictionary...\n"
+    "\nDictionary built with 2 words (3 parts-of-speech) into 2 nodes.\n"
+    "Expected size is 134.\n"
+    "\nComposition is as following:\n\n"
+    "\tVERB : 2\n\tNOUN : 1\n"
+    "\nSaving dictionary...\nDictionary saved.\n\n";
+
+const char kEvaluation[] =
+    "\nEvaluating: \"Run, runs.\" (ID:1)\n"
+    "\nTokens before syntactic analysis:\n\n"
+    "[VERB & \"RUN\"], from 0, to: 2, bridge: 3, index: 0\n"
+    "[NOUN & \"RUN\"], from 0, to: 2, bridge: 3, index: 0\n"
+    "[P & \",\"], from 3, to: 3, bridge: 5, index: 1\n"
+    "[VERB & \"RUNS\"], from 5, to: 8, bridge: 9, index: 2\n"
+    "[P & \".\"], from 9, to: 9, bridge: 0, index: 3\n"
+    "\nDone.\n";
+
+std::string U32(unsigned v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  return s;
+}
+
+// The index of RUN (VERB, NOUN) and RUNS (VERB with datum 0), record by
+// record: id, segment length, padded segment, parent, lo, eq, hi, marker and
+// entry text.
+std::string ExpectedIndex() {
+  return U32(6) + U32(30) + U32(2) +                     //
+         U32(1) + U32(3) + "RUN   " + U32(0) + U32(0) +  //
+         U32(2) + U32(0) + "Y" + "__0_-1__1_-1_-1_-1_-1_-1_-1_-1" + U32(2) +
+         U32(1) + "S     " + U32(1) + U32(0) +  //
+         U32(0) + U32(0) + "Y" + "__0__0_-1_-1_-1_-1_-1_-1_-1_-1";
+}
+
+void Prepare(const Workdir& dir) {
+  dir.Write("streams.txt", kSource);
+  dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
+}
+
+TEST(DictionaryRunTest, FirstRunBuildsLaterRunsLoad) {
+  Workdir dir;
+  Prepare(dir);
+  RunResult first = dir.Run();
+  EXPECT_EQ(0, first.status);
+  EXPECT_EQ(std::string(kReport) + kEvaluation, first.out);
+  EXPECT_EQ(first.out, dir.Read("QuenlixOutput.txt"));
+  EXPECT_EQ(ExpectedIndex(), dir.Read("POSDictionary"));
+  EXPECT_EQ("VERB\r\nNOUN\r\n", dir.Read("POSDictionary_POSDesc.txt"));
+  EXPECT_EQ("3RD\r\n", dir.Read("POSDictionary_POSData.txt"));
+  EXPECT_FALSE(dir.Exists("_article_testcases_streams"));
+
+  // A changed source is not looked at while the saved dictionary loads.
+  dir.Write("streams.txt", "other:x:ADJ\n");
+  RunResult second = dir.Run();
+  EXPECT_EQ(0, second.status);
+  EXPECT_EQ(kEvaluation, second.out);
+  EXPECT_EQ(kEvaluation, dir.Read("QuenlixOutput.txt"));
+}
+
+TEST(DictionaryRunTest, MarkerRoundTripBetweenSources) {
+  Workdir dir;
+  dir.Write("article_testcases_streams.txt", kSource);
+  dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
+  RunResult fallback = dir.Run();
+  EXPECT_EQ(std::string(kReport) + kEvaluation, fallback.out);
+  EXPECT_TRUE(dir.Exists("_article_testcases_streams"));
+  EXPECT_EQ(kEvaluation, dir.Run().out);  // the fallback build is reused
+
+  dir.Write("streams.txt", "run:x:NOUN\n");
+  RunResult preferred = dir.Run();
+  EXPECT_FALSE(dir.Exists("_article_testcases_streams"));
+  EXPECT_EQ(0u, preferred.out.find("Unless you explicitely"));
+  EXPECT_NE(std::string::npos,
+            preferred.out.find("Dictionary built with 1 words (1 "
+                               "parts-of-speech) into 1 nodes.\n"));
+  EXPECT_EQ("NOUN\r\n", dir.Read("POSDictionary_POSDesc.txt"));
+}
+
+TEST(DictionaryRunTest, ProgressWordShownOnConsoleAndErasedInLog) {
+  Workdir dir;
+  std::string source;
+  for (int i = 0; i < 3001; ++i) source += "w" + std::to_string(i) + ":x:N\n";
+  dir.Write("streams.txt", source);
+  RunResult r = dir.Run();
+  // The 3000th line shows its word on the console only; the end of the
+  // build erases it on the console and in the log.
+  const std::string erase = "\b \b\b \b\b \b\b \b\b \b";
+  const std::string built = "\nDictionary built with 3001 words";
+  EXPECT_NE(std::string::npos,
+            r.out.find("once.\nBuilding dictionary...\nW2999" + erase + built));
+  EXPECT_NE(std::string::npos,
+            dir.Read("QuenlixOutput.txt")
+                .find("Building dictionary...\n" + erase + built));
+}
+
+TEST(DictionaryRunTest, DamagedDictionaryIsBuiltAnew) {
+  struct Damage {
+    const char* what;
+    void (*apply)(const Workdir&);
+  };
+  const Damage damages[] = {
+      {"truncated index",
+       [](const Workdir& d) {
+         d.Write("POSDictionary", d.Read("POSDictionary").substr(0, 100));
+       }},
+      {"longer index",
+       [](const Workdir& d) {
+         d.Write("POSDictionary", d.Read("POSDictionary") + "x");
+       }},
+      {"segment length beyond the maximum",
+       [](const Workdir& d) {
+         std::string bytes = d.Read("POSDictionary");
+         bytes[12 + 4] = 40;
+         d.Write("POSDictionary", bytes);
+       }},
+      {"no index", [](const Workdir& d) { d.Remove("POSDictionary"); }},
+      {"empty description file",
+       [](const Workdir& d) { d.Write("POSDictionary_POSDesc.txt", ""); }},
+      {"index without nodes",
+       [](const Workdir& d) {
+         d.Write("POSDictionary", U32(6) + U32(30) + U32(0));
+       }},
+  };
+  for (const Damage& damage : damages) {
+    Workdir dir;
+    Prepare(dir);
+    dir.Run();
+    damage.apply(dir);
+    RunResult r = dir.Run();
+    EXPECT_EQ(0, r.status) << damage.what;
+    EXPECT_EQ(std::string(kReport) + kEvaluation, r.out) << damage.what;
+    EXPECT_EQ(ExpectedIndex(), dir.Read("POSDictionary")) << damage.what;
+  }
+}
+
+TEST(DictionaryRunTest, InterruptedBuildIsNotLoaded) {
+  Workdir dir;
+  Prepare(dir);
+  dir.Run();
+  // A build killed while saving leaves its files under temporary names and
+  // the old dictionary already removed.
+  dir.Write("POSDictionary.saving", dir.Read("POSDictionary").substr(0, 70));
+  dir.Remove("POSDictionary");
+  RunResult r = dir.Run();
+  EXPECT_EQ(std::string(kReport) + kEvaluation, r.out);
+  EXPECT_EQ(ExpectedIndex(), dir.Read("POSDictionary"));
+  EXPECT_FALSE(dir.Exists("POSDictionary.saving"));
+  EXPECT_EQ(kEvaluation, dir.Run().out);
+}
+
+TEST(DictionaryRunTest, MissingSourceGivesEmptyDictionaryAndFatalTokenizing) {
+  Workdir dir;
+  dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
+  RunResult r = dir.Run();
+  // Without nodes the tree has no root to start a walk from.
+  EXPECT_EQ(1, r.status);
+  EXPECT_NE(std::string::npos,
+            r.out.find("\nDictionary built with 0 words (0 parts-of-speech) "
+                       "into 0 nodes.\nExpected size is 12.\n"));
+  EXPECT_NE(std::string::npos,
+            r.out.find("\nEvaluating: \"Run, runs.\" (ID:1)\n\nFatal: Bad "
+                       "node id.\n"));
+  EXPECT_EQ(U32(6) + U32(30) + U32(0), dir.Read("POSDictionary"));
+}
+
+}  // namespace
+}  // namespace quenlix_test
