@@ -6,8 +6,16 @@
 namespace quenlix_test {
 namespace {
 
+// Builds a one-word dictionary with a first run, so that later runs print
+// only what the test cases ask for.
+void BuildDictionary(const Workdir& dir) {
+  dir.Write("streams.txt", "x:x:N\n");
+  ASSERT_EQ(0, dir.Run().status);
+}
+
 TEST(RunTest, NoTestCasesPrintsDoneAndExits) {
   Workdir dir;
+  BuildDictionary(dir);
   RunResult r = dir.Run();
   EXPECT_EQ(0, r.status);
   EXPECT_EQ("\nDone.\n", r.out);
@@ -16,6 +24,7 @@ TEST(RunTest, NoTestCasesPrintsDoneAndExits) {
 
 TEST(RunTest, HeadersTimingAndDisabledCases) {
   Workdir dir;
+  BuildDictionary(dir);
   dir.Write("QuenlixOutput.txt", "old log text");
   dir.Write(
       "TestCases/SimpleTestCases.txt",
