@@ -4,10 +4,8 @@
 // memory of the process while it inserts and saves (the word list included,
 // the building of the list left out).
 //
-// The words come from the WordNet lemma lists (index.noun, index.verb,
-// index.adj, index.adv of Debian's wordnet-base, in QUENLIX_WORDNET_DIR or
-// /usr/share/wordnet), upper-cased with "_" read as a space, plus forms made
-// with common English suffixes until there are enough distinct words.
+// The words are the WordNet lemmas (wordnet_words.h) plus forms made with
+// common English suffixes until there are enough distinct words.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -23,7 +21,7 @@
 #include <vector>
 
 #include "dictionary/index_structure.h"
-#include "run/text.h"
+#include "wordnet_words.h"
 
 namespace quenlix {
 namespace {
@@ -40,29 +38,12 @@ struct WordList {
   }
 };
 
-std::vector<std::string> ReadLemmas() {
-  const char* dir = std::getenv("QUENLIX_WORDNET_DIR");
-  const std::string folder = dir ? dir : "/usr/share/wordnet";
-  std::vector<std::string> lemmas;
-  for (const char* part : {"noun", "verb", "adj", "adv"}) {
-    std::ifstream in(folder + "/index." + part);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == ' ') continue;  // licence lines
-      std::string lemma = line.substr(0, line.find(' '));
-      std::replace(lemma.begin(), lemma.end(), '_', ' ');
-      ToUpper(lemma);
-      lemmas.push_back(lemma);
-    }
-  }
-  std::sort(lemmas.begin(), lemmas.end());
-  lemmas.erase(std::unique(lemmas.begin(), lemmas.end()), lemmas.end());
-  return lemmas;
-}
-
 // All distinct words: the lemmas and their suffixed forms, sorted.
 std::vector<std::string> Pool() {
-  std::vector<std::string> words = ReadLemmas();
+  std::vector<std::string> words;
+  for (const Lemma& lemma : ReadLemmas()) words.push_back(lemma.word);
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
   const std::size_t lemmas = words.size();
   for (const char* suffix : {"S", "ED", "ING", "ER", "LY", "NESS", "ERS"}) {
     if (lemmas == 0 || words.size() >= 450000) break;
