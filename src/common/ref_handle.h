@@ -14,7 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 
 namespace quenlix {
 
@@ -89,8 +89,9 @@ class RefHandle {
     T* object;
   };
 
-  static std::map<const T*, Block*>& Registry() {
-    static auto* registry = new std::map<const T*, Block*>();
+  // Nothing walks the registry in order, so a hash map serves.
+  static std::unordered_map<const T*, Block*>& Registry() {
+    static auto* registry = new std::unordered_map<const T*, Block*>();
     return *registry;
   }
 

@@ -150,15 +150,11 @@ void Quenlix::BuildDictionary(const std::string& source,
       ++composition[pos_index];
       ++progress;
       ToUpper(word);
-      if (index->Contains(word)) {
-        AddSlot(index->Insert(word), pos_index, data_index);
-      } else {
-        ++words;
-        DictionaryEntry& entry = index->Insert(word);
-        entry = DictionaryEntry();
-        entry.posIndex[0] = pos_index;
-        entry.dataIndex[0] = data_index;
-      }
+      // Every stored word has its first slot used, so a free first slot
+      // tells a new word without a second walk of the tree.
+      DictionaryEntry& entry = index->Insert(word);
+      if (entry.posIndex[0] == -1) ++words;
+      AddSlot(entry, pos_index, data_index);
       if (progress == kProgressInterval) {
         Erase(shown, ConsoleOutput);
         progress = 0;

@@ -268,8 +268,7 @@ std::uint64_t IndexStructure::RecordOffset(std::uint32_t id) const {
 }
 
 RefHandle<IndexNode> IndexStructure::GetNode(std::uint32_t id) {
-  auto it = cache_.lower_bound(id);
-  if (it != cache_.end() && it->first == id) return it->second;
+  if (RefHandle<IndexNode>* cached = cache_.Find(id)) return *cached;
   if (id == 0 || id > node_count_) throw BadNodeIdErrorException();
   char record[kMaxRecordSize];
   const std::uint32_t size = GetRecordSize();
@@ -278,14 +277,14 @@ RefHandle<IndexNode> IndexStructure::GetNode(std::uint32_t id) {
   }
   RefHandle<IndexNode> node(new IndexNode());
   DecodeRecord(id, record, *node);
-  cache_.emplace_hint(it, id, node);
+  cache_.Insert(id, node);
   return node;
 }
 
 RefHandle<IndexNode> IndexStructure::CreateNode() {
   RefHandle<IndexNode> node(new IndexNode());
   node->id_ = ++node_count_;
-  cache_.emplace_hint(cache_.end(), node->id_, node);
+  cache_.Insert(node->id_, node);
   return node;
 }
 
@@ -315,11 +314,11 @@ void IndexStructure::TrimCache() {
   };
 
   std::uint64_t kept_sum = 0;
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    IndexNode& node = *it->second;
+  for (std::uint32_t id : cache_.Ids()) {
+    RefHandle<IndexNode> held = *cache_.Find(id);
+    IndexNode& node = *held;
     if (node.stamp_ >= threshold) {
       kept_sum += node.stamp_;
-      ++it;
       continue;
     }
     if (node.modified_) {
@@ -333,7 +332,7 @@ void IndexStructure::TrimCache() {
       run_next = node.id_ + 1;
       node.modified_ = false;
     }
-    it = cache_.erase(it);
+    cache_.Erase(id);
   }
   flush();
   stamp_sum_ = kept_sum;
@@ -357,7 +356,8 @@ void IndexStructure::SaveAs(const std::string& file_name) {
   const std::uint32_t size = GetRecordSize();
   std::vector<char> in(static_cast<std::size_t>(kSaveBlockRecords) * size);
   std::vector<char> out(in.size());
-  auto cached = cache_.begin();
+  const std::vector<std::uint32_t> cached_ids = cache_.Ids();
+  auto cached = cached_ids.begin();
   for (std::uint32_t first = 1; first <= node_count_;
        first += kSaveBlockRecords) {
     const std::uint32_t count =
@@ -367,9 +367,9 @@ void IndexStructure::SaveAs(const std::string& file_name) {
     for (std::uint32_t k = 0; k < count; ++k) {
       const std::uint32_t id = first + k;
       char* record = out.data() + static_cast<std::size_t>(k) * size;
-      while (cached != cache_.end() && cached->first < id) ++cached;
-      if (cached != cache_.end() && cached->first == id) {
-        EncodeRecord(*cached->second, record);
+      while (cached != cached_ids.end() && *cached < id) ++cached;
+      if (cached != cached_ids.end() && *cached == id) {
+        EncodeRecord(**cache_.Find(id), record);
         continue;
       }
       const char* stored = in.data() + static_cast<std::size_t>(k) * size;

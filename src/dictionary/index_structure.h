@@ -27,12 +27,13 @@
 #define QUENLIX_DICTIONARY_INDEX_STRUCTURE_H_
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/ref_handle.h"
+#include "dictionary/node_cache.h"
 
 namespace quenlix {
 
@@ -255,7 +256,7 @@ class IndexStructure {
   std::unique_ptr<File> file_;
   std::uint32_t node_count_ = 0;
   std::uint32_t clock_ = 0;
-  std::map<std::uint32_t, RefHandle<IndexNode>> cache_;
+  NodeCache<IndexNode> cache_;
   std::uint32_t first_record_offset_ = 12;
   // Sum of the stamps of the cached nodes.
   std::uint64_t stamp_sum_ = 0;

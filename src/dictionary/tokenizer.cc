@@ -23,9 +23,19 @@ struct Walk {
   int start;
 };
 
+// The token of the description "[pos & \"spelling\"]". Names and spellings
+// without the description's separators give one node with exactly that part
+// of speech and spelling, which is made directly; any other text goes
+// through the description parser.
 RefHandle<POSNode> MakeToken(const std::string& pos,
                              const std::string& spelling, int start, int end,
                              const std::string& data) {
+  if (pos.find(" & ") == std::string::npos &&
+      pos.find(" | ") == std::string::npos &&
+      spelling.find_first_of("\"|]") == std::string::npos) {
+    return RefHandle<POSNode>(
+        new POSNode(POSEntry(pos), spelling, start, end, 0, data));
+  }
   return ParseNodeDescription("[" + pos + " & \"" + spelling + "\"]", nullptr,
                               start, end, 0, data);
 }

@@ -2,6 +2,7 @@
 // Matching and navigation are in node_navigation.cc.
 #include "syntax/pos_node.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "run/output.h"
@@ -64,14 +65,34 @@ std::string POSNode::Render(int mode) const {
 }
 
 std::string POSNode::GetKey() const {
-  std::string key = FormatString(
-      "\\%u.%u.%d", static_cast<std::uint32_t>(start_position_),
-      static_cast<std::uint32_t>(end_position_), pos_entry_.code());
-  if (!data_.empty()) key += "." + data_;
-  for (const RefHandle<POSNode>& child : children_) {
-    key += "/" + child->GetKey();
+  std::string key;
+  AppendKey(key);
+  return key;
+}
+
+// Keys are built for every node a lattice takes, and a key holds the keys of
+// the whole subtree, so it is appended into one buffer.
+void POSNode::AppendKey(std::string& key) const {
+  char number[16];
+  auto append = [&](auto value) {
+    key.append(number,
+               std::to_chars(number, number + sizeof number, value).ptr);
+  };
+  key += '\\';
+  append(static_cast<std::uint32_t>(start_position_));
+  key += '.';
+  append(static_cast<std::uint32_t>(end_position_));
+  key += '.';
+  append(pos_entry_.code());
+  if (!data_.empty()) {
+    key += '.';
+    key += data_;
   }
-  return key + "\\";
+  for (const RefHandle<POSNode>& child : children_) {
+    key += '/';
+    child->AppendKey(key);
+  }
+  key += '\\';
 }
 
 std::string POSNode::GetData() const { return data_; }

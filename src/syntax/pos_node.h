@@ -215,6 +215,8 @@ class POSNode {
   int GetChildCount() const { return static_cast<int>(children_.size()); }
 
  private:
+  // Appends GetKey's text to `key`.
+  void AppendKey(std::string& key) const;
   // Index of `node` among the children, or -1.
   int IndexOfChild(const POSNode* node) const;
   // True without a filter, else when Match gives 0.
