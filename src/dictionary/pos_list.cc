@@ -17,8 +17,10 @@ void POSList::RestartIteration() { iterating_ = false; }
 RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
   if (!node) return RefHandle<POSNode>();
   const std::string key = node->GetKey();
-  if (reject_duplicates_ && keys_.count(key) != 0) return RefHandle<POSNode>();
-  keys_.emplace(key, static_cast<std::int32_t>(keys_.size()) + 1);
+  const std::int32_t number = static_cast<std::int32_t>(keys_.size()) + 1;
+  if (!keys_.emplace(key, number).second && reject_duplicates_) {
+    return RefHandle<POSNode>();
+  }
   const std::int32_t start = node->GetStartPosition();
   const std::int32_t end = node->GetEndPosition();
   if (count_ == 0 || start < min_start_) min_start_ = start;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ref_handle.h"
@@ -81,7 +82,9 @@ class POSList final {
   std::int32_t min_start_ = -1;
   std::int32_t max_end_ = -1;
   bool reject_duplicates_;
-  std::map<std::string, std::int32_t> keys_;
+  // Key of every node added -> number of distinct keys then. Only looked up,
+  // never walked in order.
+  std::unordered_map<std::string, std::int32_t> keys_;
   std::int32_t count_ = 0;
 };
 

@@ -64,40 +64,60 @@ std::string POSNode::Render(int mode) const {
   return text;
 }
 
+// Keys are built for every node a lattice takes, and a key holds the keys of
+// the whole subtree, so each node keeps its key once built. A kept key is
+// valid while the key epoch has not moved; a change to a node whose key was
+// ever built moves the epoch, which drops every kept key at once (the node
+// may be below any number of parents, which it does not know).
+namespace {
+std::uint64_t g_key_epoch = 1;
+}  // namespace
+
+void POSNode::KeyChanging() {
+  if (key_epoch_ != 0) ++g_key_epoch;
+}
+
 std::string POSNode::GetKey() const {
   std::string key;
   AppendKey(key);
   return key;
 }
 
-// Keys are built for every node a lattice takes, and a key holds the keys of
-// the whole subtree, so it is appended into one buffer.
 void POSNode::AppendKey(std::string& key) const {
-  char number[16];
-  auto append = [&](auto value) {
-    key.append(number,
-               std::to_chars(number, number + sizeof number, value).ptr);
-  };
-  key += '\\';
-  append(static_cast<std::uint32_t>(start_position_));
-  key += '.';
-  append(static_cast<std::uint32_t>(end_position_));
-  key += '.';
-  append(pos_entry_.code());
-  if (!data_.empty()) {
-    key += '.';
-    key += data_;
+  if (key_epoch_ != g_key_epoch) {
+    std::string own;
+    char number[16];
+    auto append = [&](auto value) {
+      own.append(number,
+                 std::to_chars(number, number + sizeof number, value).ptr);
+    };
+    own += '\\';
+    append(static_cast<std::uint32_t>(start_position_));
+    own += '.';
+    append(static_cast<std::uint32_t>(end_position_));
+    own += '.';
+    append(pos_entry_.code());
+    if (!data_.empty()) {
+      own += '.';
+      own += data_;
+    }
+    for (const RefHandle<POSNode>& child : children_) {
+      own += '/';
+      child->AppendKey(own);
+    }
+    own += '\\';
+    key_ = std::move(own);
+    key_epoch_ = g_key_epoch;
   }
-  for (const RefHandle<POSNode>& child : children_) {
-    key += '/';
-    child->AppendKey(key);
-  }
-  key += '\\';
+  key += key_;
 }
 
 std::string POSNode::GetData() const { return data_; }
 
-void POSNode::SetData(const std::string& data) { data_ = data; }
+void POSNode::SetData(const std::string& data) {
+  KeyChanging();
+  data_ = data;
+}
 
 void POSNode::PrepareTree(bool keep_parent) {
   if (!keep_parent) parent_ = nullptr;
@@ -117,6 +137,7 @@ void POSNode::UpdateFromChildren() {
     if (!spelling_.empty() && !child->spelling_.empty()) spelling_ += " ";
     spelling_ += child->spelling_;
   }
+  KeyChanging();
   start_position_ = children_.front()->start_position_;
   end_position_ = children_.back()->end_position_;
   bridge_position_ = children_.back()->bridge_position_;
@@ -179,10 +200,12 @@ RefHandle<POSNode> POSNode::GetParent() const {
 void POSNode::SetSpelling(const std::string& spelling) { spelling_ = spelling; }
 
 void POSNode::SetStartPosition(std::int32_t start_position) {
+  KeyChanging();
   start_position_ = start_position;
 }
 
 void POSNode::SetEndPosition(std::int32_t end_position) {
+  KeyChanging();
   end_position_ = end_position;
 }
 
@@ -207,6 +230,7 @@ void POSNode::MarkProcessed() { processed_ = true; }
 bool POSNode::IsProcessed() const { return processed_; }
 
 void POSNode::AddChild(POSNode* child) {
+  KeyChanging();
   children_.push_back(RefHandle<POSNode>(child));
 }
 

@@ -217,6 +217,8 @@ class POSNode {
  private:
   // Appends GetKey's text to `key`.
   void AppendKey(std::string& key) const;
+  // Called before a change of what the key shows.
+  void KeyChanging();
   // Index of `node` among the children, or -1.
   int IndexOfChild(const POSNode* node) const;
   // True without a filter, else when Match gives 0.
@@ -239,7 +241,9 @@ class POSNode {
   bool processed_;
   bool calculation_flag_;
   std::int32_t calculation_stage_;
-  std::string label_;  // filled by CacheLabels
+  std::string label_;                    // filled by CacheLabels
+  mutable std::string key_;              // the key, as of key_epoch_
+  mutable std::uint64_t key_epoch_ = 0;  // 0: the key was never built
 };
 
 // Strict ordering of node handles for sorting a list whose nodes all carry
