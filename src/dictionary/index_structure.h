@@ -106,6 +106,11 @@ class IndexNode {
   std::string segment_;
   std::optional<DictionaryEntry> entry_;
   bool modified_ = false;
+  // Walks remember where the lo, hi and eq children are in memory. The
+  // pointers hold while walk_links_ equals the index's link generation.
+  std::uint64_t walk_links_ = 0;
+  IndexNode* lo_node_ = nullptr;
+  IndexNode* hi_node_ = nullptr;
 };
 
 // The state of one step-by-step walk through the tree (IndexStructure::Step).
@@ -215,6 +220,8 @@ class IndexStructure {
   // last node is then null; Reset it before dropping the walk). Touches
   // nothing; may load nodes into the cache.
   RefHandle<IndexCursor> Step(const RefHandle<IndexCursor>& cursor, char ch);
+  // The same step on a cursor held by value: true on success.
+  bool Step(IndexCursor& cursor, char ch);
 
   // Ends the walk: node and last node null, position 0.
   void Reset(IndexCursor& cursor);
@@ -233,6 +240,8 @@ class IndexStructure {
   RefHandle<IndexNode> CreateNode();
   void Touch(IndexNode& node, bool modify);
   void TrimCache();
+  // The cached lo or hi child of `node` for a walk; the node stays cached.
+  IndexNode* SideChild(IndexNode& node, bool lo);
   void WriteHeader(File& target);
   // Encodes `node`'s record into `record` (GetRecordSize() bytes).
   void EncodeRecord(const IndexNode& node, char* record) const;
@@ -260,6 +269,9 @@ class IndexStructure {
   std::uint32_t first_record_offset_ = 12;
   // Sum of the stamps of the cached nodes.
   std::uint64_t stamp_sum_ = 0;
+  // Moves at every insertion, which may change links or drop cached nodes,
+  // and so retires the child pointers that walks remembered.
+  std::uint64_t link_generation_ = 1;
 };
 
 }  // namespace quenlix

@@ -99,6 +99,7 @@ void IndexStructure::CutToWidth(RefHandle<IndexNode> node) {
 
 DictionaryEntry& IndexStructure::Insert(const std::string& word) {
   if (word.empty()) throw AlgorithmErrorException(word);
+  ++link_generation_;
   TrimCache();
   if (node_count_ == 0) {
     RefHandle<IndexNode> root = CreateNode();
@@ -203,32 +204,56 @@ bool IndexStructure::Contains(const std::string& word) {
 
 RefHandle<IndexCursor> IndexStructure::Step(
     const RefHandle<IndexCursor>& cursor, char ch) {
-  IndexCursor& c = *cursor;
+  return Step(*cursor, ch) ? cursor : RefHandle<IndexCursor>();
+}
+
+bool IndexStructure::Step(IndexCursor& c, char ch) {
   c.last_.reset();
+  if (!c.node_) return false;
+  // The side moves go through raw pointers: walking never trims the cache,
+  // so every node passed stays cached; the cursor takes a handle only to
+  // the node it stops at.
+  IndexNode* node = c.node_.get();
   int side_moves = 0;
-  while (c.node_) {
-    const std::string& segment = c.node_->segment_;
+  for (;;) {
+    const std::string& segment = node->segment_;
     if (ch == segment[c.position_]) {
+      if (node != c.node_.get()) c.node_ = *cache_.Find(node->id_);
       c.last_ = c.node_;
       if (++c.position_ == static_cast<int>(segment.size())) {
         c.position_ = 0;
-        const std::uint32_t eq = c.node_->eq_;
+        const std::uint32_t eq = node->eq_;
         if (eq == 0) {
           c.node_.reset();
         } else {
           c.node_ = GetNode(eq);
         }
       }
-      return cursor;
+      return true;
     }
-    const std::uint32_t child =
-        OrdersBefore(ch, segment[0]) ? c.node_->lo_ : c.node_->hi_;
-    if (child == 0) return RefHandle<IndexCursor>();
+    IndexNode* child = SideChild(*node, OrdersBefore(ch, segment[0]));
+    if (child == nullptr) {
+      if (node != c.node_.get()) c.node_ = *cache_.Find(node->id_);
+      return false;
+    }
     if (++side_moves > kMaxSideMoves) throw BadNodeIdErrorException();
     c.position_ = 0;
-    c.node_ = GetNode(child);
+    node = child;
   }
-  return RefHandle<IndexCursor>();
+}
+
+IndexNode* IndexStructure::SideChild(IndexNode& node, bool lo) {
+  if (node.walk_links_ != link_generation_) {
+    node.lo_node_ = node.hi_node_ = nullptr;
+    node.walk_links_ = link_generation_;
+  }
+  IndexNode*& remembered = lo ? node.lo_node_ : node.hi_node_;
+  const std::uint32_t id = lo ? node.lo_ : node.hi_;
+  if (remembered == nullptr && id != 0) {
+    RefHandle<IndexNode>* cached = cache_.Find(id);
+    remembered = cached != nullptr ? cached->get() : GetNode(id).get();
+  }
+  return remembered;
 }
 
 void IndexStructure::Reset(IndexCursor& cursor) {

@@ -4,6 +4,8 @@
 // position (where the following token starts) and its word index are known
 // only once the next word has been found, so tokens wait in `pending` until
 // then.
+#include <algorithm>
+
 #include "common/exceptions.h"
 #include "run/engine.h"
 #include "syntax/node_description.h"
@@ -19,7 +21,7 @@ bool IsSeparator(char c) { return !IsLetter(c) && !IsDigit(c); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 struct Walk {
-  RefHandle<IndexCursor> cursor;
+  IndexCursor cursor;
   int start;
 };
 
@@ -73,17 +75,19 @@ RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
         punctuation_chars.find(ch) != std::string::npos;
     if (punctuation_position) mark = i;
 
-    walks.push_back(
-        Walk{RefHandle<IndexCursor>(new IndexCursor(index->GetRoot())), i});
+    walks.push_back(Walk{IndexCursor(index->GetRoot()), i});
 
     for (Walk& walk : walks) {
-      IndexCursor& cursor = *walk.cursor;
+      IndexCursor& cursor = walk.cursor;
       const RefHandle<IndexNode>& last = cursor.GetLastNode();
       if (cursor.GetPosition() == 0 && last && last->GetEntry() != nullptr &&
           (at_end || IsSeparator(ch)) &&
           (walk.start == 0 || IsSeparator(sentence[walk.start - 1]))) {
         const DictionaryEntry entry = *last->GetEntry();
-        const std::string spelling = index->GetSpelling(*last);
+        // The characters the walk consumed spell the path to its last node,
+        // so they are that node's spelling without climbing the tree.
+        std::string spelling = sentence.substr(walk.start, i - walk.start);
+        for (char& c : spelling) c = Upper(c);
         for (int slot = 0; slot < DictionaryEntry::kSlotCount; ++slot) {
           if (entry.posIndex[slot] == -1) continue;
           const std::int32_t data_index = entry.dataIndex[slot];
@@ -122,7 +126,7 @@ RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
         }
       }
 
-      if (!at_end && !index->Step(walk.cursor, Upper(ch))) {
+      if (!at_end && !index->Step(cursor, Upper(ch))) {
         index->Reset(cursor);
       }
     }
@@ -141,12 +145,11 @@ RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
       }
     }
 
-    std::vector<Walk> alive;
-    alive.reserve(walks.size());
-    for (Walk& walk : walks) {
-      if (walk.cursor->GetLastNode()) alive.push_back(std::move(walk));
-    }
-    walks.swap(alive);
+    walks.erase(std::remove_if(walks.begin(), walks.end(),
+                               [](const Walk& walk) {
+                                 return !walk.cursor.GetLastNode();
+                               }),
+                walks.end());
   }
 
   for (const RefHandle<POSNode>& token : pending) {

@@ -263,6 +263,10 @@ TEST(TernaryTreeTest, RandomizedRoundTripThroughSavedFile) {
       }
       model.emplace(word, entry);
       ASSERT_LE(index.GetCachedNodeCount(), 200u);
+      // Walks between insertions, which change links and drop nodes.
+      auto older = model.lower_bound(RandomWord(rng));
+      if (older == model.end()) older = model.begin();
+      ASSERT_EQ(older->second, WalkLookup(index, older->first)) << older->first;
     }
     index.SaveAs(saved);
     EXPECT_EQ(index.GetExpectedFileSize(),
