@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
+
+#include "common/flat_hash_map.h"
 
 namespace quenlix {
 
@@ -30,12 +32,11 @@ class RefHandle {
   explicit RefHandle(T* object) : block_(nullptr) {
     if (object == nullptr) return;
     auto& registry = Registry();
-    auto it = registry.find(object);
-    if (it == registry.end()) {
-      block_ = new Block{0, object};
-      registry.emplace(object, block_);
+    if (Block** found = registry.Find(object)) {
+      block_ = *found;
     } else {
-      block_ = it->second;
+      block_ = NewBlock(object);
+      registry.Insert(object, block_);
     }
     ++block_->count;
   }
@@ -89,10 +90,24 @@ class RefHandle {
     T* object;
   };
 
-  // Nothing walks the registry in order, so a hash map serves.
-  static std::unordered_map<const T*, Block*>& Registry() {
-    static auto* registry = new std::unordered_map<const T*, Block*>();
+  static FlatHashMap<const T*, Block*>& Registry() {
+    static auto* registry = new FlatHashMap<const T*, Block*>();
     return *registry;
+  }
+
+  // Blocks are recycled through a free list: handles of short-lived objects
+  // (parser items) come and go by the thousand.
+  static std::vector<Block*>& FreeBlocks() {
+    static auto* free_blocks = new std::vector<Block*>();
+    return *free_blocks;
+  }
+  static Block* NewBlock(T* object) {
+    std::vector<Block*>& free_blocks = FreeBlocks();
+    if (free_blocks.empty()) return new Block{0, object};
+    Block* block = free_blocks.back();
+    free_blocks.pop_back();
+    *block = Block{0, object};
+    return block;
   }
 
   void Release() {
@@ -100,9 +115,9 @@ class RefHandle {
     if (--block_->count == 0) {
       Block* dying = block_;
       block_ = nullptr;
-      Registry().erase(dying->object);
+      Registry().Erase(dying->object);
       T* object = dying->object;
-      delete dying;
+      FreeBlocks().push_back(dying);
       delete object;
     }
   }
