@@ -16,9 +16,9 @@ void POSList::RestartIteration() { iterating_ = false; }
 
 RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
   if (!node) return RefHandle<POSNode>();
-  const std::string key = node->GetKey();
+  std::string key = node->GetKey();
   const std::int32_t number = static_cast<std::int32_t>(keys_.size()) + 1;
-  if (!keys_.emplace(key, number).second && reject_duplicates_) {
+  if (!keys_.emplace(std::move(key), number).second && reject_duplicates_) {
     return RefHandle<POSNode>();
   }
   const std::int32_t start = node->GetStartPosition();

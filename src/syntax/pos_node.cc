@@ -77,39 +77,40 @@ void POSNode::KeyChanging() {
   if (key_epoch_ != 0) ++g_key_epoch;
 }
 
-std::string POSNode::GetKey() const {
-  std::string key;
-  AppendKey(key);
-  return key;
-}
+std::string POSNode::GetKey() const { return CurrentKey(); }
 
-void POSNode::AppendKey(std::string& key) const {
-  if (key_epoch_ != g_key_epoch) {
-    std::string own;
-    char number[16];
-    auto append = [&](auto value) {
-      own.append(number,
-                 std::to_chars(number, number + sizeof number, value).ptr);
-    };
-    own += '\\';
-    append(static_cast<std::uint32_t>(start_position_));
-    own += '.';
-    append(static_cast<std::uint32_t>(end_position_));
-    own += '.';
-    append(pos_entry_.code());
-    if (!data_.empty()) {
-      own += '.';
-      own += data_;
-    }
-    for (const RefHandle<POSNode>& child : children_) {
-      own += '/';
-      child->AppendKey(own);
-    }
-    own += '\\';
-    key_ = std::move(own);
-    key_epoch_ = g_key_epoch;
+const std::string& POSNode::CurrentKey() const {
+  if (key_epoch_ == g_key_epoch) return key_;
+  // The children's keys first, so that the whole key is sized at once.
+  std::size_t size = 32 + data_.size();
+  for (const RefHandle<POSNode>& child : children_) {
+    size += 1 + child->CurrentKey().size();
   }
-  key += key_;
+  std::string own;
+  own.reserve(size);
+  char number[16];
+  auto append = [&](auto value) {
+    own.append(number,
+               std::to_chars(number, number + sizeof number, value).ptr);
+  };
+  own += '\\';
+  append(static_cast<std::uint32_t>(start_position_));
+  own += '.';
+  append(static_cast<std::uint32_t>(end_position_));
+  own += '.';
+  append(pos_entry_.code());
+  if (!data_.empty()) {
+    own += '.';
+    own += data_;
+  }
+  for (const RefHandle<POSNode>& child : children_) {
+    own += '/';
+    own += child->key_;
+  }
+  own += '\\';
+  key_ = std::move(own);
+  key_epoch_ = g_key_epoch;
+  return key_;
 }
 
 std::string POSNode::GetData() const { return data_; }

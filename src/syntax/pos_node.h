@@ -215,8 +215,8 @@ class POSNode {
   int GetChildCount() const { return static_cast<int>(children_.size()); }
 
  private:
-  // Appends GetKey's text to `key`.
-  void AppendKey(std::string& key) const;
+  // The key, built now unless the kept one is still valid.
+  const std::string& CurrentKey() const;
   // Called before a change of what the key shows.
   void KeyChanging();
   // Index of `node` among the children, or -1.

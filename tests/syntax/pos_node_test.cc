@@ -122,6 +122,25 @@ TEST(POSNodeTest, KeyTable) {
   EXPECT_EQ(Make(seven, "other", 4, 6)->GetKey(), plain->GetKey());
 }
 
+// Keys are kept between calls; any change below a keyed node must show.
+TEST(POSNodeTest, KeyFollowsChangesAnywhereInTheSubtree) {
+  Node leaf = Make(POSEntry::FromCode(7), "a", 4, 6);
+  Node mid = Make(POSEntry::FromCode(8), "", 4, 6);
+  mid->AddChild(leaf.get());
+  Node top = Make(POSEntry::FromCode(9), "", 4, 6);
+  top->AddChild(mid.get());
+  EXPECT_EQ("\\4.6.9/\\4.6.8/\\4.6.7\\\\\\", top->GetKey());
+  leaf->SetData("d");
+  EXPECT_EQ("\\4.6.9/\\4.6.8/\\4.6.7.d\\\\\\", top->GetKey());
+  leaf->SetStartPosition(5);
+  leaf->SetEndPosition(8);
+  EXPECT_EQ("\\4.6.9/\\4.6.8/\\5.8.7.d\\\\\\", top->GetKey());
+  mid->AddChild(Make(POSEntry::FromCode(1), "b", 9, 9).get());
+  EXPECT_EQ("\\4.6.9/\\4.6.8/\\5.8.7.d\\/\\9.9.1\\\\\\", top->GetKey());
+  top->UpdateFromChildren();
+  EXPECT_EQ("\\5.9.9/\\5.9.8/\\5.8.7.d\\/\\9.9.1\\\\\\", top->GetKey());
+}
+
 TEST(POSNodeTest, UpdateFromChildrenSkipsEmptySpellings) {
   Node np = Make("NP", "old", 99, 99, 99);
   np->AddChild(Make("DET", "the", 0, 2, 4).get());
