@@ -16,10 +16,13 @@ void POSList::RestartIteration() { iterating_ = false; }
 
 RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
   if (!node) return RefHandle<POSNode>();
-  std::string key = node->GetKey();
-  const std::int32_t number = static_cast<std::int32_t>(keys_.size()) + 1;
-  if (!keys_.emplace(std::move(key), number).second && reject_duplicates_) {
-    return RefHandle<POSNode>();
+  // Keys cover whole subtrees and only ever serve to refuse duplicates, so
+  // a lattice that keeps duplicates does not record them.
+  if (reject_duplicates_) {
+    const std::int32_t number = static_cast<std::int32_t>(keys_.size()) + 1;
+    if (!keys_.emplace(node->GetKey(), number).second) {
+      return RefHandle<POSNode>();
+    }
   }
   const std::int32_t start = node->GetStartPosition();
   const std::int32_t end = node->GetEndPosition();

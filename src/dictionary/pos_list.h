@@ -82,8 +82,8 @@ class POSList final {
   std::int32_t min_start_ = -1;
   std::int32_t max_end_ = -1;
   bool reject_duplicates_;
-  // Key of every node added -> number of distinct keys then. Only looked up,
-  // never walked in order.
+  // With reject_duplicates_: key of every node added -> number of distinct
+  // keys then. Only looked up, never walked in order.
   std::unordered_map<std::string, std::int32_t> keys_;
   std::int32_t count_ = 0;
 };

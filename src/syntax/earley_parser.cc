@@ -38,39 +38,18 @@ std::map<std::uint64_t, PositionIndex>& FirstElementIndexes() {
 
 const char kLineNumbersFile[] = "LineNumbers.txt";
 
-void MultiDimEarleyParser::NodeStore::Add(const RefHandle<POSNode>& node) {
-  nodes_[node->GetStartPosition()][node->GetPOSEntry().code()].push_back(node);
-  ++count_;
+namespace {
+
+// Adds every node of `from` to `to`, in lattice order.
+void AddAll(POSList& from, POSList& to) {
+  RefHandle<POSNode> node;
+  while (from.Next(node)) to.Add(node);
 }
 
-void MultiDimEarleyParser::NodeStore::Clear() {
-  nodes_.clear();
-  count_ = 0;
-}
-
-POSList::NodeList MultiDimEarleyParser::NodeStore::TokensAt(
-    std::int32_t start, const POSNode& pattern) const {
-  NodeList result;
-  auto at_start = nodes_.find(start);
-  if (at_start == nodes_.end()) return result;
-  auto at_code = at_start->second.find(pattern.GetPOSEntry().code());
-  if (at_code == at_start->second.end()) return result;
-  for (const RefHandle<POSNode>& node : at_code->second) {
-    if (node->Match(pattern) == 0) result.push_back(node);
-  }
-  return result;
-}
-
-void MultiDimEarleyParser::NodeStore::AddAllTo(POSList& lattice) const {
-  for (const auto& at_start : nodes_) {
-    for (const auto& at_code : at_start.second) {
-      for (const RefHandle<POSNode>& node : at_code.second) lattice.Add(node);
-    }
-  }
-}
+}  // namespace
 
 MultiDimEarleyParser::MultiDimEarleyParser(RefHandle<RuleSet> rules)
-    : Parser(std::move(rules)) {}
+    : Parser(std::move(rules)), built_(false), complete_(false) {}
 
 MultiDimEarleyParser::~MultiDimEarleyParser() = default;
 
@@ -160,8 +139,8 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
     Process(std::move(work.first), std::move(work.second));
   }
   // A node in both lists has one key, so the input takes it once.
-  complete_.AddAllTo(*input_);
-  built_.AddAllTo(*input_);
+  AddAll(complete_, *input_);
+  AddAll(built_, *input_);
   complete_.Clear();
   ShowProgress(std::string());
 }

@@ -135,30 +135,10 @@ class MultiDimEarleyParser : public Parser {
   void ReadSettings();
   static std::int64_t WaitingKey(std::int32_t position, std::int32_t code);
 
-  // Nodes by start position and part-of-speech code, in order of addition:
-  // the lattice's layout without its duplicate keys. A POSList computes the
-  // key of every node it takes, and a key covers the whole subtree, so
-  // keeping the parser's own lists in POSLists would cost a subtree walk per
-  // node built; here nodes are keyed only once, by the input lattice.
-  class NodeStore {
-   public:
-    void Add(const RefHandle<POSNode>& node);
-    void Clear();
-    // As POSList::TokensAt: the nodes at `start` that match `pattern`.
-    NodeList TokensAt(std::int32_t start, const POSNode& pattern) const;
-    // Every node, in lattice order.
-    void AddAllTo(POSList& lattice) const;
-    std::int32_t count() const { return count_; }
-
-   private:
-    std::map<std::int32_t, std::map<std::int32_t, NodeList>> nodes_;
-    std::int32_t count_ = 0;
-  };
-
   // Items waiting for a node, by (position, part-of-speech code).
   std::unordered_map<std::int64_t, std::vector<RefHandle<EarleyItem>>> waiting_;
-  NodeStore built_;     // every node built, duplicates kept
-  NodeStore complete_;  // built nodes that are complete parses
+  POSList built_;     // every node built, duplicates kept
+  POSList complete_;  // built nodes that are complete parses
   RefHandle<POSList> input_;
   std::string progress_;
   Agenda agenda_;
