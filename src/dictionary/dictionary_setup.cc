@@ -194,7 +194,7 @@ void Quenlix::BuildDictionary(const std::string& source,
   } catch (const std::ios_base::failure& e) {
     std::printf("Failure exception caught: %s\n", e.what());
     std::fflush(stdout);
-  } catch (const std::exception*& e) {
+  } catch (const std::exception* e) {
     delete e;
   } catch (...) {
   }
@@ -208,7 +208,7 @@ RefHandle<Quenlix> CreateEngine(const std::string& source,
     try {
       RefHandle<Quenlix> engine(Quenlix::Load(dictionary, syntax_file));
       if (engine->ready) return engine;
-    } catch (const std::exception*& e) {
+    } catch (const std::exception* e) {
       delete e;
     } catch (...) {
     }

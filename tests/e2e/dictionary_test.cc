@@ -166,6 +166,32 @@ TEST(DictionaryRunTest, InterruptedBuildIsNotLoaded) {
   EXPECT_EQ(kEvaluation, dir.Run().out);
 }
 
+TEST(DictionaryRunTest, EntryValueTooWideStopsTheBuildSilently) {
+  Workdir dir;
+  // Part-of-speech code 1000 does not fit the three characters of a record.
+  std::string source;
+  for (int i = 0; i <= 1000; ++i) {
+    source += "w" + std::to_string(i) + ":x:P" + std::to_string(i) + "\n";
+  }
+  dir.Write("streams.txt", source);
+  dir.Write("TestCases/SimpleTestCases.txt",
+            "{\nCONTENT = w1000\nOUTPUTTOKENS = TRUE\n}\n");
+  RunResult r = dir.Run();
+  EXPECT_EQ(0, r.status);
+  // The save fails: nothing after it is done or printed, and the run goes
+  // on with the index in memory.
+  EXPECT_NE(std::string::npos,
+            r.out.find("Saving dictionary...\n\nEvaluating: \"w1000\" "
+                       "(ID:NONE)\n\nTokens before syntactic analysis:\n\n"
+                       "[P1000 & \"W1000\"], from 0, to: 4, bridge: 0, "
+                       "index: 0\n\nDone.\n"));
+  EXPECT_EQ(std::string::npos, r.out.find("Failure exception caught"));
+  EXPECT_FALSE(dir.Exists("POSDictionary"));
+  EXPECT_FALSE(dir.Exists("POSDictionary_POSDesc.txt"));
+  // So the next run builds again.
+  EXPECT_EQ(0u, dir.Run().out.find("Unless you explicitely"));
+}
+
 TEST(DictionaryRunTest, MissingSourceGivesEmptyDictionaryAndFatalTokenizing) {
   Workdir dir;
   dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
