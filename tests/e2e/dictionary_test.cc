@@ -1,5 +1,6 @@
 // End-to-end runs that build, load and rebuild the dictionary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -190,6 +191,25 @@ TEST(DictionaryRunTest, EntryValueTooWideStopsTheBuildSilently) {
   EXPECT_FALSE(dir.Exists("POSDictionary_POSDesc.txt"));
   // So the next run builds again.
   EXPECT_EQ(0u, dir.Run().out.find("Unless you explicitely"));
+}
+
+TEST(DictionaryRunTest, StreamFailureWhileSavingIsShownOnTheConsoleOnly) {
+  Workdir dir;
+  Prepare(dir);
+  // The index is saved under a temporary name first; a full disk there.
+  ASSERT_EQ(
+      0, symlink("/dev/full", (dir.path() + "/POSDictionary.saving").c_str()));
+  RunResult r = dir.Run();
+  EXPECT_EQ(0, r.status);
+  const std::size_t failure =
+      r.out.find("Saving dictionary...\nFailure exception caught: ");
+  ASSERT_NE(std::string::npos, failure) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find(kEvaluation, failure));
+  const std::string log = dir.Read("QuenlixOutput.txt");
+  EXPECT_EQ(std::string::npos, log.find("Failure exception caught"));
+  EXPECT_NE(std::string::npos,
+            log.find(std::string("Saving dictionary...\n") + kEvaluation));
+  EXPECT_FALSE(dir.Exists("POSDictionary"));
 }
 
 TEST(DictionaryRunTest, MissingSourceGivesEmptyDictionaryAndFatalTokenizing) {
