@@ -8,6 +8,7 @@
 
 #include "common/exceptions.h"
 #include "run/engine.h"
+#include "run/text.h"
 #include "syntax/node_description.h"
 
 namespace quenlix {
@@ -18,7 +19,6 @@ bool IsLetter(char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSeparator(char c) { return !IsLetter(c) && !IsDigit(c); }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 struct Walk {
   IndexCursor cursor;
@@ -87,7 +87,7 @@ RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
         // The characters the walk consumed spell the path to its last node,
         // so they are that node's spelling without climbing the tree.
         std::string spelling = sentence.substr(walk.start, i - walk.start);
-        for (char& c : spelling) c = Upper(c);
+        ToUpper(spelling);
         for (int slot = 0; slot < DictionaryEntry::kSlotCount; ++slot) {
           if (entry.posIndex[slot] == -1) continue;
           const std::int32_t data_index = entry.dataIndex[slot];
@@ -126,7 +126,7 @@ RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
         }
       }
 
-      if (!at_end && !index->Step(cursor, Upper(ch))) {
+      if (!at_end && !index->Step(cursor, ToUpper(ch))) {
         index->Reset(cursor);
       }
     }

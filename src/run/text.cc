@@ -8,15 +8,13 @@
 namespace quenlix {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 std::size_t Find(const std::string& text, const std::string& search,
                  std::size_t from, bool case_sensitive) {
   if (case_sensitive) return text.find(search, from);
   if (search.size() > text.size()) return std::string::npos;
   for (std::size_t i = from; i + search.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < search.size() && Upper(text[i + k]) == Upper(search[k])) ++k;
+    while (k < search.size() && ToUpper(text[i + k]) == ToUpper(search[k])) ++k;
     if (k == search.size()) return i;
   }
   return std::string::npos;
@@ -96,7 +94,7 @@ void Trim(char c, std::string& s) {
 }
 
 void ToUpper(std::string& s) {
-  for (char& c : s) c = Upper(c);
+  for (char& c : s) c = ToUpper(c);
 }
 
 bool ContainsAnyOf(const std::string& text, const char* set) {

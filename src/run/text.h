@@ -16,6 +16,11 @@ void Trim(char c, std::string& s);
 // ASCII letters to upper case, in place; other bytes stay.
 void ToUpper(std::string& s);
 
+// The same for one character.
+inline char ToUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
 // True if any character of `set` occurs in `text`; false for a null or empty
 // set.
 bool ContainsAnyOf(const std::string& text, const char* set);
