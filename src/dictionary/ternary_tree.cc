@@ -52,18 +52,26 @@ void IndexStructure::AdoptChildren(const IndexNode& node) {
   }
 }
 
+// A new eq-child candidate for `node`: its segment from index k on, its
+// links and its entry (taken from `node`), touched as modified. The caller
+// links it in and shortens `node`.
+RefHandle<IndexNode> IndexStructure::NewTail(IndexNode& node, std::size_t k) {
+  RefHandle<IndexNode> tail = CreateNode();
+  tail->parent_ = node.id_;
+  tail->segment_ = node.segment_.substr(k);
+  tail->lo_ = node.lo_;
+  tail->eq_ = node.eq_;
+  tail->hi_ = node.hi_;
+  tail->entry_ = std::move(node.entry_);
+  Touch(*tail, true);
+  return tail;
+}
+
 // Cuts `node` after its first k characters; the rest moves into a new eq
 // child that takes over the node's children and entry. Returns the child.
 RefHandle<IndexNode> IndexStructure::Split(const RefHandle<IndexNode>& node,
                                            std::size_t k) {
-  RefHandle<IndexNode> tail = CreateNode();
-  tail->parent_ = node->id_;
-  tail->segment_ = node->segment_.substr(k);
-  tail->lo_ = node->lo_;
-  tail->eq_ = node->eq_;
-  tail->hi_ = node->hi_;
-  tail->entry_ = std::move(node->entry_);
-  Touch(*tail, true);
+  RefHandle<IndexNode> tail = NewTail(*node, k);
   node->eq_ = tail->id_;
   AdoptChildren(*tail);
   CutToWidth(tail);
@@ -78,14 +86,7 @@ RefHandle<IndexNode> IndexStructure::Split(const RefHandle<IndexNode>& node,
 // of the chain holds the entry and the children.
 void IndexStructure::CutToWidth(RefHandle<IndexNode> node) {
   while (node->segment_.size() > max_segment_length_) {
-    RefHandle<IndexNode> tail = CreateNode();
-    tail->parent_ = node->id_;
-    tail->segment_ = node->segment_.substr(max_segment_length_);
-    tail->hi_ = node->hi_;
-    tail->eq_ = node->eq_;
-    tail->lo_ = node->lo_;
-    tail->entry_ = std::move(node->entry_);
-    Touch(*tail, true);
+    RefHandle<IndexNode> tail = NewTail(*node, max_segment_length_);
     node->segment_.resize(max_segment_length_);
     node->hi_ = 0;
     node->eq_ = tail->id_;
