@@ -35,6 +35,7 @@
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
 #include "syntax/transform_rules.h"
+#include "syntax/word_lattice.h"
 
 namespace quenlix {
 namespace {
@@ -113,50 +114,6 @@ const Input kInputs[] = {
      "sky/NOUN beside/PREP a/DET road/NOUN"},
 };
 
-struct Word {
-  std::string spelling;
-  std::vector<std::string> pos;
-};
-
-std::vector<Word> Words(const std::string& text) {
-  std::vector<Word> words;
-  std::istringstream in(text);
-  std::string item;
-  while (in >> item) {
-    Word w;
-    const std::size_t slash = item.rfind('/');
-    w.spelling = item.substr(0, slash);
-    std::string pos = item.substr(slash + 1);
-    for (std::size_t bar; (bar = pos.find('|')) != std::string::npos;) {
-      w.pos.push_back(pos.substr(0, bar));
-      pos = pos.substr(bar + 1);
-    }
-    w.pos.push_back(pos);
-    words.push_back(w);
-  }
-  return words;
-}
-
-// Words one blank apart; each token bridges to the next word's start, the
-// last one to 0.
-RefHandle<POSList> Lattice(const std::vector<Word>& words) {
-  RefHandle<POSList> lattice(new POSList(true));
-  std::int32_t start = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::int32_t end =
-        start + static_cast<std::int32_t>(words[i].spelling.size()) - 1;
-    const std::int32_t bridge = i + 1 < words.size() ? end + 2 : 0;
-    for (const std::string& pos : words[i].pos) {
-      RefHandle<POSNode> token(new POSNode(POSEntry(pos), words[i].spelling,
-                                           start, end, bridge, ""));
-      token->SetWordIndex(static_cast<std::int32_t>(i));
-      lattice->Add(token);
-    }
-    start = end + 2;
-  }
-  return lattice;
-}
-
 RefHandle<RuleSet> Load(const Input& input) {
   const std::string file = std::string(input.name) + "_rules.txt";
   std::ofstream(file, std::ios::binary) << input.rules;
@@ -189,12 +146,13 @@ void BM_Parse(benchmark::State& state) {
   const Input& input = kInputs[which];
   Engine()->currentTestCase = which;
   RefHandle<RuleSet> rules = Load(input);
-  const std::vector<Word> words = Words(input.words);
+  const std::vector<quenlix_test::LatticeWord> words =
+      quenlix_test::ParseWords(input.words);
   std::int64_t added = 0, built = 0, sentences = 0;
   const RefHandle<POSNode> target(
       new POSNode(POSEntry(input.target), "", 0, 0, 0, ""));
   for (auto _ : state) {
-    RefHandle<POSList> lattice = Lattice(words);
+    RefHandle<POSList> lattice = quenlix_test::Lattice(words);
     const std::int32_t tokens = lattice->count();
     const std::size_t live_before = RefHandle<POSNode>::RegisteredCount();
     RefHandle<Parser> parser(

@@ -1,6 +1,6 @@
 // Small builders for parser tests: a rule set from rule-file text, a lattice
-// from a word list, an engine whose one test case carries given settings,
-// and a canonical dump of what a parser built.
+// from a word list (word_lattice.h), an engine whose one test case carries
+// given settings, and a canonical dump of what a parser built.
 #ifndef QUENLIX_TESTS_SYNTAX_PARSE_FIXTURE_H_
 #define QUENLIX_TESTS_SYNTAX_PARSE_FIXTURE_H_
 
@@ -17,6 +17,7 @@
 #include "scratch_dir.h"
 #include "syntax/pos_node.h"
 #include "syntax/transform_rules.h"
+#include "syntax/word_lattice.h"
 
 namespace quenlix_test {
 
@@ -35,51 +36,6 @@ inline RefHandle<RuleSet> Rules(const std::string& text) {
   RefHandle<RuleSet> rules(new RuleSet());
   quenlix::LoadTransformRules(*rules, "rules_flat.txt");
   return rules;
-}
-
-// A lattice laid out as the tokenizer lays out a sentence: words separated
-// by one blank, "." written straight after the word before it. Each word is
-// "spelling/POS" or "spelling/POS1|POS2" (one token per part of speech,
-// sharing positions). Every token's bridge is the next word's start; the
-// last word's is 0.
-inline RefHandle<POSList> Lattice(const std::string& words) {
-  struct Word {
-    std::string spelling;
-    std::vector<std::string> pos;
-    int start, end;
-  };
-  std::vector<Word> list;
-  std::istringstream in(words);
-  std::string item;
-  int position = 0;
-  while (in >> item) {
-    Word w;
-    std::size_t slash = item.rfind('/');
-    w.spelling = item.substr(0, slash);
-    std::string pos = item.substr(slash + 1);
-    for (std::size_t bar; (bar = pos.find('|')) != std::string::npos;) {
-      w.pos.push_back(pos.substr(0, bar));
-      pos = pos.substr(bar + 1);
-    }
-    w.pos.push_back(pos);
-    if (!list.empty() && w.spelling != ".") ++position;  // the blank
-    w.start = position;
-    w.end = position + static_cast<int>(w.spelling.size()) - 1;
-    position = w.end + 1;
-    list.push_back(w);
-  }
-  RefHandle<POSList> lattice(new POSList(true));
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const int bridge = i + 1 < list.size() ? list[i + 1].start : 0;
-    for (const std::string& pos : list[i].pos) {
-      RefHandle<POSNode> token(new POSNode(POSEntry(pos), list[i].spelling,
-                                           list[i].start, list[i].end, bridge,
-                                           ""));
-      token->SetWordIndex(static_cast<int>(i));
-      lattice->Add(token);
-    }
-  }
-  return lattice;
 }
 
 // Settings of a test case, as key and value.
