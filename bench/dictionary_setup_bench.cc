@@ -16,8 +16,8 @@
 #include <fstream>
 #include <string>
 
-#include "dictionary/dictionary_setup.h"
-#include "run/output.h"
+#include "common/output.h"
+#include "run/dictionary_setup.h"
 #include "wordnet_words.h"
 
 namespace quenlix {

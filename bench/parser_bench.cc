@@ -28,12 +28,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/calculation_context.h"
 #include "common/ref_handle.h"
-#include "dictionary/pos_list.h"
-#include "run/calculation_context.h"
 #include "run/engine.h"
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
+#include "syntax/pos_list.h"
 #include "syntax/transform_rules.h"
 #include "syntax/word_lattice.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/text.h"
+#include "common/text.h"
 
 namespace quenlix {
 

@@ -2,7 +2,7 @@
 // scope and an entered context, as in the program.
 #include <gtest/gtest.h>
 
-#include "analysis/javascript_host.h"
+#include "script/javascript_host.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

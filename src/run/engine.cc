@@ -1,7 +1,8 @@
 // The engine object and the process-wide pointer to it.
 #include "run/engine.h"
 
-#include "analysis/script_library.h"
+#include "script/script_library.h"
+#include "syntax/tokenizer.h"
 
 namespace quenlix {
 namespace {
@@ -10,10 +11,14 @@ Quenlix* g_current_engine = nullptr;
 
 }  // namespace
 
-Quenlix::Quenlix() { g_current_engine = this; }
+Quenlix::Quenlix() {
+  g_current_engine = this;
+  SetCurrentTestCases(&testCases, &currentTestCase);
+}
 
 Quenlix::~Quenlix() {
   g_current_engine = nullptr;
+  SetCurrentTestCases(nullptr, nullptr);
   flatFileName.clear();
   testCases.clear();
   posData.clear();
@@ -33,6 +38,19 @@ bool Quenlix::AcceptToken(RefHandle<POSNode> token, bool definition_needed) {
     return true;
   }
   return !LoadScript(pos_name, kPOSScript).empty();
+}
+
+RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
+                                     const std::string& number_pos,
+                                     const std::string& punctuation_pos,
+                                     const std::string& punctuation_chars,
+                                     bool definition_needed) {
+  return quenlix::Tokenize(
+      index ? &*index : nullptr, posData, sentence, number_pos, punctuation_pos,
+      punctuation_chars,
+      [this, definition_needed](const RefHandle<POSNode>& token) {
+        return AcceptToken(token, definition_needed);
+      });
 }
 
 Quenlix* Quenlix::Current() { return g_current_engine; }

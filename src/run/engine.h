@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/calculation_context.h"
 #include "common/ref_handle.h"
 #include "dictionary/index_structure.h"
-#include "dictionary/pos_list.h"
-#include "run/calculation_context.h"
+#include "script/stack_based_context.h"
+#include "syntax/pos_list.h"
 #include "syntax/pos_node.h"
 
 namespace quenlix {
@@ -74,7 +75,8 @@ class Quenlix {
   // 0 to the number of test cases. Exceptions of the stages propagate.
   void RunTestCases(StackBasedContext* run_context);
 
-  // The engine under construction or in use; null when there is none.
+  // The engine under construction or in use; null when there is none. It is
+  // also the one whose test cases CurrentContext reads.
   static Quenlix* Current();
 
   std::optional<IndexStructure> index;  // the dictionary; none until set up

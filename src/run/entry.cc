@@ -5,13 +5,13 @@
 #include <exception>
 #include <memory>
 
-#include "analysis/javascript_host.h"
+#include "common/calculation_context.h"
+#include "common/output.h"
 #include "common/ref_handle.h"
-#include "dictionary/dictionary_setup.h"
-#include "run/calculation_context.h"
+#include "run/dictionary_setup.h"
 #include "run/engine.h"
-#include "run/output.h"
 #include "run/test_cases.h"
+#include "script/javascript_host.h"
 
 namespace quenlix {
 namespace {

@@ -1,11 +1,11 @@
 // The loop over the test cases and the evaluation of one of them.
 #include "run/evaluation.h"
 
-#include "analysis/script_library.h"
-#include "dictionary/pos_list.h"
-#include "run/output.h"
+#include "common/output.h"
+#include "script/script_library.h"
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
+#include "syntax/pos_list.h"
 
 namespace quenlix {
 

@@ -2,8 +2,8 @@
 #ifndef QUENLIX_RUN_EVALUATION_H_
 #define QUENLIX_RUN_EVALUATION_H_
 
+#include "common/calculation_context.h"
 #include "common/ref_handle.h"
-#include "run/calculation_context.h"
 #include "run/engine.h"
 #include "syntax/transform_rules.h"
 

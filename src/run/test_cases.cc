@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "run/text.h"
+#include "common/text.h"
 
 namespace quenlix {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/calculation_context.h"
 #include "common/ref_handle.h"
-#include "run/calculation_context.h"
 
 namespace quenlix {
 

@@ -3,9 +3,9 @@
 // BottomUpParser and ReplaceProgressText.
 #include <utility>
 
-#include "run/calculation_context.h"
-#include "run/output.h"
-#include "run/text.h"
+#include "common/calculation_context.h"
+#include "common/output.h"
+#include "common/text.h"
 #include "syntax/parser.h"
 
 namespace quenlix {

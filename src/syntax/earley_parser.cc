@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <map>
 
-#include "run/calculation_context.h"
-#include "run/output.h"
+#include "common/calculation_context.h"
+#include "common/output.h"
 
 namespace quenlix {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-#include "dictionary/pos_entry.h"
-#include "run/text.h"
+#include "common/pos_entry.h"
+#include "common/text.h"
 
 namespace quenlix {
 

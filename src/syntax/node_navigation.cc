@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run/text.h"
+#include "common/text.h"
 #include "syntax/pos_node.h"
 
 namespace quenlix {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/ref_handle.h"
-#include "dictionary/pos_list.h"
+#include "syntax/pos_list.h"
 #include "syntax/pos_node.h"
 #include "syntax/transform_rules.h"
 

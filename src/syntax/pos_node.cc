@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "run/output.h"
+#include "common/output.h"
 
 namespace quenlix {
 namespace {

@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "common/pos_entry.h"
 #include "common/ref_handle.h"
-#include "dictionary/pos_entry.h"
 
 namespace quenlix {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <utility>
 
-#include "run/calculation_context.h"
-#include "run/text.h"
+#include "common/calculation_context.h"
+#include "common/text.h"
 #include "syntax/node_description.h"
 
 namespace quenlix {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/script_library.h"
 #include "scratch_dir.h"
+#include "script/script_library.h"
 
 namespace quenlix {
 namespace {

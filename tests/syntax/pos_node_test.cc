@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/output.h"
+#include "common/output.h"
 
 namespace quenlix {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/pos_entry.h"
 #include "common/ref_handle.h"
-#include "dictionary/pos_entry.h"
-#include "dictionary/pos_list.h"
+#include "syntax/pos_list.h"
 #include "syntax/pos_node.h"
 
 namespace quenlix_test {

@@ -1,7 +1,7 @@
 // The V8 engine of the process: started once, one isolate for the whole run,
 // and the global object template of every script context.
-#ifndef QUENLIX_ANALYSIS_JAVASCRIPT_HOST_H_
-#define QUENLIX_ANALYSIS_JAVASCRIPT_HOST_H_
+#ifndef QUENLIX_SCRIPT_JAVASCRIPT_HOST_H_
+#define QUENLIX_SCRIPT_JAVASCRIPT_HOST_H_
 
 #include <v8.h>
 
@@ -19,4 +19,4 @@ v8::Local<v8::ObjectTemplate> GlobalTemplate();
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_ANALYSIS_JAVASCRIPT_HOST_H_
+#endif  // QUENLIX_SCRIPT_JAVASCRIPT_HOST_H_

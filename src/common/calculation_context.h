@@ -1,16 +1,14 @@
 // Calculation contexts: the settings of one test case, read by every stage
-// through CurrentContext, and the owner of a V8 script context.
-#ifndef QUENLIX_RUN_CALCULATION_CONTEXT_H_
-#define QUENLIX_RUN_CALCULATION_CONTEXT_H_
-
-#include <v8.h>
+// through CurrentContext.
+#ifndef QUENLIX_COMMON_CALCULATION_CONTEXT_H_
+#define QUENLIX_COMMON_CALCULATION_CONTEXT_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/pos_entry.h"
 #include "common/ref_handle.h"
-#include "dictionary/pos_entry.h"
 
 namespace quenlix {
 
@@ -97,26 +95,12 @@ class CalculationContext {
   std::int32_t parsing_ = 0;
 };
 
-// Owns one V8 script context, disposed with the object.
-class StackBasedContext {
- public:
-  // Holds no context until one is stored with SetContext.
-  StackBasedContext() = default;
-  // A fresh context made from the global object template.
-  explicit StackBasedContext(v8::Isolate* isolate);
-  StackBasedContext(const StackBasedContext&) = delete;
-  StackBasedContext& operator=(const StackBasedContext&) = delete;
-  virtual ~StackBasedContext();
-
-  virtual v8::Global<v8::Context>* GetContextHandle() { return &context_; }
-
-  void SetContext(v8::Isolate* isolate, v8::Local<v8::Context> context);
-  // The held context; empty if there is none.
-  v8::Local<v8::Context> Get(v8::Isolate* isolate) const;
-
- private:
-  v8::Global<v8::Context> context_;
-};
+// The context of the test case being evaluated: element `*index` of
+// `*cases`. The engine points these at its own test cases and current index
+// while it lives; nothing below the engine needs to know it.
+void SetCurrentTestCases(
+    const std::vector<RefHandle<CalculationContext>>* cases,
+    const std::int32_t* index);
 
 // The context of the test case being evaluated by the current engine.
 // Throws std::runtime_error("Context out of range.") when there is no engine
@@ -131,7 +115,8 @@ std::string CurrentSequenceKey();
 std::int32_t CurrentSequenceNumber();
 void SetCurrentSequenceNumber(std::int32_t number);
 
-// The run's script context, set once at start-up.
+// The run's script context, set once at start-up. The class belongs to the
+// script host; here it is only a pointer handed back to the stages.
 StackBasedContext* RunContext();
 void SetRunContext(StackBasedContext* context);
 
@@ -141,4 +126,4 @@ std::int32_t ParseSettingInteger(const std::string& value);
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_RUN_CALCULATION_CONTEXT_H_
+#endif  // QUENLIX_COMMON_CALCULATION_CONTEXT_H_

@@ -1,4 +1,4 @@
-#include "dictionary/pos_entry.h"
+#include "common/pos_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Flattening of the syntax transform file: comments cut, optional groups and
 // bracketed alternatives expanded, so that every line of the flat file is one
 // plain rule.
-#ifndef QUENLIX_DICTIONARY_FLATTENING_H_
-#define QUENLIX_DICTIONARY_FLATTENING_H_
+#ifndef QUENLIX_SYNTAX_FLATTENING_H_
+#define QUENLIX_SYNTAX_FLATTENING_H_
 
 #include <string>
 #include <vector>
@@ -29,4 +29,4 @@ std::vector<std::string> ExpandAlternatives(const std::string& line);
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_DICTIONARY_FLATTENING_H_
+#endif  // QUENLIX_SYNTAX_FLATTENING_H_

@@ -1,13 +1,8 @@
 // Getting the engine's dictionary ready at start-up: open the dictionary an
-// earlier run saved, or build it from the text source when it cannot be used.
-//
-// The saved dictionary D is three files: D (the index), D + "_POSDesc.txt"
-// (part-of-speech names, line i naming code i) and D + "_POSData.txt" (data
-// strings, line i holding datum i). A build writes them under temporary
-// names and renames them into place, the index last, so an interrupted
-// build never leaves a set that a later run would load.
-#ifndef QUENLIX_DICTIONARY_DICTIONARY_SETUP_H_
-#define QUENLIX_DICTIONARY_DICTIONARY_SETUP_H_
+// earlier run saved, or build it from the text source when it cannot be used
+// (the files are described in dictionary/dictionary_build.h).
+#ifndef QUENLIX_RUN_DICTIONARY_SETUP_H_
+#define QUENLIX_RUN_DICTIONARY_SETUP_H_
 
 #include <string>
 
@@ -26,4 +21,4 @@ RefHandle<Quenlix> CreateEngine(const std::string& source,
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_DICTIONARY_DICTIONARY_SETUP_H_
+#endif  // QUENLIX_RUN_DICTIONARY_SETUP_H_

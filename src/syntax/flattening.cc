@@ -1,9 +1,9 @@
 // Two-pass flattening of the grammar file.
-#include "dictionary/flattening.h"
+#include "syntax/flattening.h"
 
 #include <fstream>
 
-#include "run/text.h"
+#include "common/text.h"
 #include "syntax/node_description.h"
 
 namespace quenlix {

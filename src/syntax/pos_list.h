@@ -2,8 +2,8 @@
 // position and part-of-speech code, in order of addition; the lattice owns
 // one reference to each node. The tokenizer fills it, the parsers extend it
 // in place, and the analysis reads it by range.
-#ifndef QUENLIX_DICTIONARY_POS_LIST_H_
-#define QUENLIX_DICTIONARY_POS_LIST_H_
+#ifndef QUENLIX_SYNTAX_POS_LIST_H_
+#define QUENLIX_SYNTAX_POS_LIST_H_
 
 #include <cstdint>
 #include <map>
@@ -90,4 +90,4 @@ class POSList final {
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_DICTIONARY_POS_LIST_H_
+#endif  // QUENLIX_SYNTAX_POS_LIST_H_

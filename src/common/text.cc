@@ -1,6 +1,6 @@
 // Text operations; WildcardMatch follows a recursive procedure whose exact
 // behaviour (shortest head, unchecked tail) the file readers depend on.
-#include "run/text.h"
+#include "common/text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,14 +1,15 @@
-// Quenlix::Tokenize: every position of the sentence starts a walk through
+// Tokenize: every position of the sentence starts a walk through
 // the dictionary tree and all walks advance together, one character at a
 // time, so overlapping words are all found in one pass. A token's bridge
 // position (where the following token starts) and its word index are known
 // only once the next word has been found, so tokens wait in `pending` until
 // then.
+#include "syntax/tokenizer.h"
+
 #include <algorithm>
 
 #include "common/exceptions.h"
-#include "run/engine.h"
-#include "run/text.h"
+#include "common/text.h"
 #include "syntax/node_description.h"
 
 namespace quenlix {
@@ -44,13 +45,15 @@ RefHandle<POSNode> MakeToken(const std::string& pos,
 
 }  // namespace
 
-RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
-                                     const std::string& number_pos,
-                                     const std::string& punctuation_pos,
-                                     const std::string& punctuation_chars,
-                                     bool definition_needed) {
+RefHandle<POSList> Tokenize(IndexStructure* index,
+                            const std::vector<std::string>& pos_data,
+                            const std::string& sentence,
+                            const std::string& number_pos,
+                            const std::string& punctuation_pos,
+                            const std::string& punctuation_chars,
+                            const TokenFilter& accept) {
   // An engine without a dictionary has a tree without nodes.
-  if (!index) throw BadNodeIdErrorException();
+  if (index == nullptr) throw BadNodeIdErrorException();
   RefHandle<POSList> list(new POSList(true));
   std::vector<Walk> walks;
   std::vector<RefHandle<POSNode>> pending;
@@ -62,7 +65,7 @@ RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
   // Adds an accepted token; it waits for its bridge unless it was a
   // duplicate. Returns whether the token was accepted.
   auto offer = [&](const RefHandle<POSNode>& token) {
-    if (!AcceptToken(token, definition_needed)) return false;
+    if (!accept(token)) return false;
     if (list->Add(token)) pending.push_back(token);
     return true;
   };
@@ -93,8 +96,8 @@ RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
           const std::int32_t data_index = entry.dataIndex[slot];
           const std::string data =
               data_index >= 0 &&
-                      static_cast<std::size_t>(data_index) < posData.size()
-                  ? posData[data_index]
+                      static_cast<std::size_t>(data_index) < pos_data.size()
+                  ? pos_data[data_index]
                   : std::string();
           if (offer(MakeToken(POSEntry::NameOfCode(entry.posIndex[slot]),
                               spelling, walk.start, i - 1, data))) {

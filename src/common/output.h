@@ -3,8 +3,8 @@
 // Every message of the program goes through Output (console and log) or,
 // for progress lines that must stay out of the log, ConsoleOutput. Text the
 // program did not compose itself is passed as the argument of "%s".
-#ifndef QUENLIX_RUN_OUTPUT_H_
-#define QUENLIX_RUN_OUTPUT_H_
+#ifndef QUENLIX_COMMON_OUTPUT_H_
+#define QUENLIX_COMMON_OUTPUT_H_
 
 #include <cstdint>
 #include <string>
@@ -40,4 +40,4 @@ std::int32_t ClockMilliseconds();
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_RUN_OUTPUT_H_
+#endif  // QUENLIX_COMMON_OUTPUT_H_

@@ -1,4 +1,4 @@
-#include "dictionary/pos_list.h"
+#include "syntax/pos_list.h"
 
 #include <gtest/gtest.h>
 

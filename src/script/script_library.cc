@@ -1,12 +1,12 @@
 // Script look-up and the file text cache.
-#include "analysis/script_library.h"
+#include "script/script_library.h"
 
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "run/output.h"
-#include "run/text.h"
+#include "common/output.h"
+#include "common/text.h"
 
 namespace quenlix {
 namespace {

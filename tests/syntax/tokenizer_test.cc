@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dictionary/dictionary_setup.h"
+#include "run/dictionary_setup.h"
 #include "run/engine.h"
 #include "scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "dictionary/flattening.h"
+#include "syntax/flattening.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The part-of-speech registry: two maps kept in step.
-#include "dictionary/pos_entry.h"
+#include "common/pos_entry.h"
 
 #include <map>
 

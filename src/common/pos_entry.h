@@ -1,7 +1,7 @@
 // Part-of-speech codes. A POSEntry carries the code of a part-of-speech name;
 // one process-wide registry gives out codes from 0 in order of first use.
-#ifndef QUENLIX_DICTIONARY_POS_ENTRY_H_
-#define QUENLIX_DICTIONARY_POS_ENTRY_H_
+#ifndef QUENLIX_COMMON_POS_ENTRY_H_
+#define QUENLIX_COMMON_POS_ENTRY_H_
 
 #include <cstdint>
 #include <string>
@@ -43,4 +43,4 @@ class POSEntry {
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_DICTIONARY_POS_ENTRY_H_
+#endif  // QUENLIX_COMMON_POS_ENTRY_H_

@@ -1,18 +1,18 @@
 // Calculation contexts, the settings table and the access to the current
 // context.
-#include "run/calculation_context.h"
+#include "common/calculation_context.h"
 
 #include <cctype>
 #include <limits>
 #include <stdexcept>
 
-#include "analysis/javascript_host.h"
-#include "run/engine.h"
-#include "run/output.h"
+#include "common/output.h"
 
 namespace quenlix {
 namespace {
 
+const std::vector<RefHandle<CalculationContext>>* g_cases = nullptr;
+const std::int32_t* g_case_index = nullptr;
 std::int32_t g_sequence_number = 0;
 StackBasedContext* g_run_context = nullptr;
 
@@ -86,29 +86,19 @@ void CalculationContext::ApplySetting(const std::string& key,
   }
 }
 
-StackBasedContext::StackBasedContext(v8::Isolate* isolate) {
-  SetContext(isolate, v8::Context::New(isolate, nullptr, GlobalTemplate()));
-}
-
-StackBasedContext::~StackBasedContext() { context_.Reset(); }
-
-void StackBasedContext::SetContext(v8::Isolate* isolate,
-                                   v8::Local<v8::Context> context) {
-  context_.Reset(isolate, context);
-}
-
-v8::Local<v8::Context> StackBasedContext::Get(v8::Isolate* isolate) const {
-  return context_.Get(isolate);
+void SetCurrentTestCases(
+    const std::vector<RefHandle<CalculationContext>>* cases,
+    const std::int32_t* index) {
+  g_cases = cases;
+  g_case_index = index;
 }
 
 RefHandle<CalculationContext> CurrentContext() {
-  Quenlix* engine = Quenlix::Current();
-  if (engine == nullptr || engine->currentTestCase < 0 ||
-      static_cast<std::size_t>(engine->currentTestCase) >=
-          engine->testCases.size()) {
+  if (g_cases == nullptr || g_case_index == nullptr || *g_case_index < 0 ||
+      static_cast<std::size_t>(*g_case_index) >= g_cases->size()) {
     throw std::runtime_error("Context out of range.");
   }
-  return engine->testCases[engine->currentTestCase];
+  return (*g_cases)[*g_case_index];
 }
 
 std::string CurrentSequenceKey() {

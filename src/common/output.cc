@@ -1,5 +1,5 @@
 // Output, formatting and the run clock.
-#include "run/output.h"
+#include "common/output.h"
 
 #include <chrono>
 #include <cstdarg>

@@ -1,7 +1,7 @@
 // Text operations shared by every reader of the program's files: trimming,
 // case conversion, search and replace, the wildcard matcher and line input.
-#ifndef QUENLIX_RUN_TEXT_H_
-#define QUENLIX_RUN_TEXT_H_
+#ifndef QUENLIX_COMMON_TEXT_H_
+#define QUENLIX_COMMON_TEXT_H_
 
 #include <istream>
 #include <string>
@@ -64,4 +64,4 @@ bool ReadLine(std::istream& in, std::string& line);
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_RUN_TEXT_H_
+#endif  // QUENLIX_COMMON_TEXT_H_

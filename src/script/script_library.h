@@ -1,8 +1,8 @@
 // The script library: finding scripts by name and kind, and the process-wide
 // cache of their texts. A cached text stays until ClearFileCache, which the
 // evaluation calls after every test case.
-#ifndef QUENLIX_ANALYSIS_SCRIPT_LIBRARY_H_
-#define QUENLIX_ANALYSIS_SCRIPT_LIBRARY_H_
+#ifndef QUENLIX_SCRIPT_SCRIPT_LIBRARY_H_
+#define QUENLIX_SCRIPT_SCRIPT_LIBRARY_H_
 
 #include <map>
 #include <string>
@@ -52,4 +52,4 @@ std::string LoadFunctionScript(const std::string& name);
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_ANALYSIS_SCRIPT_LIBRARY_H_
+#endif  // QUENLIX_SCRIPT_SCRIPT_LIBRARY_H_

@@ -1,4 +1,4 @@
-#include "run/text.h"
+#include "common/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "analysis/script_library.h"
+#include "script/script_library.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Start-up of V8 and the global object template.
-#include "analysis/javascript_host.h"
+#include "script/javascript_host.h"
 
 #include <libplatform/libplatform.h>
 

@@ -1,15 +1,13 @@
-// Loading and building the part-of-speech dictionary.
-#include "dictionary/dictionary_setup.h"
+// Reading and building the three files of the saved dictionary.
+#include "dictionary/dictionary_build.h"
 
 #include <cstdio>
 #include <fstream>
 #include <ios>
-#include <memory>
 
-#include "dictionary/flattening.h"
-#include "dictionary/pos_entry.h"
-#include "run/output.h"
-#include "run/text.h"
+#include "common/output.h"
+#include "common/pos_entry.h"
+#include "common/text.h"
 
 namespace quenlix {
 namespace {
@@ -69,51 +67,35 @@ void WriteLinesAtomically(const std::string& path,
   }
 }
 
-void ReadNonEmptyLines(const std::string& path,
-                       void (*use)(Quenlix&, const std::string&),
-                       Quenlix& engine) {
+std::vector<std::string> ReadNonEmptyLines(const std::string& path) {
+  std::vector<std::string> lines;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   std::string line;
   while (ReadLine(in, line)) {
-    if (!line.empty()) use(engine, line);
+    if (!line.empty()) lines.push_back(line);
   }
+  return lines;
 }
 
 }  // namespace
 
-Quenlix* Quenlix::Load(const std::string& dictionary,
-                       const std::string& syntax_file) {
-  std::unique_ptr<Quenlix> engine(new Quenlix());
-  engine->index.emplace(dictionary, IndexStructure::kDefaultCacheCapacity);
-  engine->flatFileName = dictionary + "_flat.txt";
+bool LoadPOSDescriptions(const std::string& dictionary) {
   POSEntry::ClearRegistry();
-  ReadNonEmptyLines(
-      DescriptionFile(dictionary),
-      [](Quenlix&, const std::string& name) { POSEntry entry(name); }, *engine);
-  if (POSEntry::RegisteredCount() == 0) return engine.release();
-  FlattenSyntaxTransform(syntax_file, engine->flatFileName);
-  ReadNonEmptyLines(
-      DataFile(dictionary),
-      [](Quenlix& e, const std::string& datum) { e.posData.push_back(datum); },
-      *engine);
-  engine->ready = true;
-  return engine.release();
+  for (const std::string& name :
+       ReadNonEmptyLines(DescriptionFile(dictionary))) {
+    POSEntry entry(name);
+  }
+  return POSEntry::RegisteredCount() != 0;
 }
 
-Quenlix* Quenlix::Build(const std::string& source,
-                        const std::string& dictionary,
-                        const std::string& syntax_file) {
-  std::unique_ptr<Quenlix> engine(new Quenlix());
-  engine->index.emplace();
-  engine->flatFileName = dictionary + "_flat.txt";
-  engine->BuildDictionary(source, dictionary);
-  FlattenSyntaxTransform(syntax_file, engine->flatFileName);
-  engine->ready = true;
-  return engine.release();
+std::vector<std::string> LoadPOSData(const std::string& dictionary) {
+  return ReadNonEmptyLines(DataFile(dictionary));
 }
 
-void Quenlix::BuildDictionary(const std::string& source,
-                              const std::string& dictionary) {
+void BuildDictionaryFiles(IndexStructure& index,
+                          std::vector<std::string>& pos_data,
+                          const std::string& source,
+                          const std::string& dictionary) {
   try {
     POSEntry::ClearRegistry();
     std::ifstream in(source, std::ios::in | std::ios::binary);
@@ -136,8 +118,8 @@ void Quenlix::BuildDictionary(const std::string& source,
         pos = captures[0];
         const std::string& datum = captures[1];
         std::size_t i = 0;
-        while (i < posData.size() && posData[i] != datum) ++i;
-        if (i == posData.size()) posData.push_back(datum);
+        while (i < pos_data.size() && pos_data[i] != datum) ++i;
+        if (i == pos_data.size()) pos_data.push_back(datum);
         data_index = static_cast<std::int32_t>(i);
       }
       // An empty name cannot be stored in the description file.
@@ -152,7 +134,7 @@ void Quenlix::BuildDictionary(const std::string& source,
       ToUpper(word);
       // Every stored word has its first slot used, so a free first slot
       // tells a new word without a second walk of the tree.
-      DictionaryEntry& entry = index->Insert(word);
+      DictionaryEntry& entry = index.Insert(word);
       if (entry.posIndex[0] == -1) ++words;
       AddSlot(entry, pos_index, data_index);
       if (progress == kProgressInterval) {
@@ -166,9 +148,9 @@ void Quenlix::BuildDictionary(const std::string& source,
     Output(
         "\nDictionary built with %lu words (%lu parts-of-speech) into %lu "
         "nodes.\n",
-        words, pairs, static_cast<unsigned long>(index->GetNodeCount()));
+        words, pairs, static_cast<unsigned long>(index.GetNodeCount()));
     Output("Expected size is %lu.\n",
-           static_cast<unsigned long>(index->GetExpectedFileSize()));
+           static_cast<unsigned long>(index.GetExpectedFileSize()));
     Output("\nComposition is as following:\n\n");
     for (std::size_t i = 0; i < composition.size(); ++i) {
       Output("\t%s : %d\n",
@@ -180,9 +162,9 @@ void Quenlix::BuildDictionary(const std::string& source,
     // No old dictionary may survive a build that stops half way.
     std::remove(dictionary.c_str());
     const std::string saving = dictionary + kSavingSuffix;
-    index->SaveAs(saving);
+    index.SaveAs(saving);
     Output("Dictionary saved.\n\n");
-    WriteLinesAtomically(DataFile(dictionary), posData);
+    WriteLinesAtomically(DataFile(dictionary), pos_data);
     std::vector<std::string> names;
     for (std::int32_t code = 0; code < POSEntry::RegisteredCount(); ++code) {
       names.push_back(POSEntry::NameOfCode(code));
@@ -198,22 +180,6 @@ void Quenlix::BuildDictionary(const std::string& source,
     delete e;
   } catch (...) {
   }
-}
-
-RefHandle<Quenlix> CreateEngine(const std::string& source,
-                                const std::string& dictionary,
-                                const std::string& syntax_file,
-                                bool force_build) {
-  if (!force_build) {
-    try {
-      RefHandle<Quenlix> engine(Quenlix::Load(dictionary, syntax_file));
-      if (engine->ready) return engine;
-    } catch (const std::exception* e) {
-      delete e;
-    } catch (...) {
-    }
-  }
-  return RefHandle<Quenlix>(Quenlix::Build(source, dictionary, syntax_file));
 }
 
 }  // namespace quenlix

@@ -1,9 +1,9 @@
 // The token lattice.
-#include "dictionary/pos_list.h"
+#include "syntax/pos_list.h"
 
 #include <algorithm>
 
-#include "run/output.h"
+#include "common/output.h"
 
 namespace quenlix {
 

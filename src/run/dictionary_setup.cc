@@ -1,0 +1,59 @@
+// The two engine constructions (load, build) and the choice between them.
+#include "run/dictionary_setup.h"
+
+#include <exception>
+#include <memory>
+
+#include "dictionary/dictionary_build.h"
+#include "syntax/flattening.h"
+
+namespace quenlix {
+
+Quenlix* Quenlix::Load(const std::string& dictionary,
+                       const std::string& syntax_file) {
+  std::unique_ptr<Quenlix> engine(new Quenlix());
+  engine->index.emplace(dictionary, IndexStructure::kDefaultCacheCapacity);
+  engine->flatFileName = dictionary + "_flat.txt";
+  if (!LoadPOSDescriptions(dictionary)) return engine.release();
+  // Names met in the grammar are registered after the dictionary's own, so
+  // the saved codes keep their numbers.
+  FlattenSyntaxTransform(syntax_file, engine->flatFileName);
+  engine->posData = LoadPOSData(dictionary);
+  engine->ready = true;
+  return engine.release();
+}
+
+Quenlix* Quenlix::Build(const std::string& source,
+                        const std::string& dictionary,
+                        const std::string& syntax_file) {
+  std::unique_ptr<Quenlix> engine(new Quenlix());
+  engine->index.emplace();
+  engine->flatFileName = dictionary + "_flat.txt";
+  engine->BuildDictionary(source, dictionary);
+  FlattenSyntaxTransform(syntax_file, engine->flatFileName);
+  engine->ready = true;
+  return engine.release();
+}
+
+void Quenlix::BuildDictionary(const std::string& source,
+                              const std::string& dictionary) {
+  BuildDictionaryFiles(*index, posData, source, dictionary);
+}
+
+RefHandle<Quenlix> CreateEngine(const std::string& source,
+                                const std::string& dictionary,
+                                const std::string& syntax_file,
+                                bool force_build) {
+  if (!force_build) {
+    try {
+      RefHandle<Quenlix> engine(Quenlix::Load(dictionary, syntax_file));
+      if (engine->ready) return engine;
+    } catch (const std::exception* e) {
+      delete e;
+    } catch (...) {
+    }
+  }
+  return RefHandle<Quenlix>(Quenlix::Build(source, dictionary, syntax_file));
+}
+
+}  // namespace quenlix
