@@ -28,6 +28,14 @@ class AlgorithmErrorException : public std::runtime_error {
       : std::runtime_error("Unable to create specified entry for " + word) {}
 };
 
+// A formula that cannot be evaluated, or a script that does not compile or
+// throws while it runs.
+class CMathematicalError : public std::runtime_error {
+ public:
+  explicit CMathematicalError(const std::string& message)
+      : std::runtime_error(message) {}
+};
+
 }  // namespace quenlix
 
 #endif  // QUENLIX_COMMON_EXCEPTIONS_H_
