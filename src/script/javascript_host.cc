@@ -251,9 +251,10 @@ v8::Local<v8::ObjectTemplate> GlobalTemplate() {
 
 v8::Local<v8::FunctionTemplate> NewNativeFunction(
     v8::Isolate* isolate, v8::FunctionCallback callback) {
-  return v8::FunctionTemplate::New(
+  v8::EscapableHandleScope scope(isolate);
+  return scope.Escape(v8::FunctionTemplate::New(
       isolate, &NativeTrampoline,
-      v8::External::New(isolate, reinterpret_cast<void*>(callback)));
+      v8::External::New(isolate, reinterpret_cast<void*>(callback))));
 }
 
 void KeepNativeFailure(v8::Isolate* isolate, std::exception_ptr failure) {

@@ -292,12 +292,22 @@ TEST_F(JavascriptHostTest, NativeFailureEndsTheRunDespiteTryCatch) {
     EXPECT_EQ("0", Run("after"));
     EXPECT_EQ(0, ScriptDepth());
   }
-  // A failure in a nested run ends the outer run too, with its type.
-  EXPECT_THROW(
-      ExecuteScript(context_, "try { nested('fail(1)'); } catch (e) {} 5",
-                    "test", true),
-      FileErrorException);
-  EXPECT_EQ("2", Run("1 + 1"));
+  // A failure in a nested run, or under a conversion of the host, ends the
+  // outer run too, with its type.
+  const char* indirect[] = {
+      "var after = 0; try { nested('fail(1)'); } catch (e) {} after = 3",
+      "var after = 0;"
+      "try { print({toString() { fail(1); return 'x'; }}); } catch (e) {}"
+      "after = 3",
+  };
+  for (const char* source : indirect) {
+    SCOPED_TRACE(source);
+    context_ = NewContext();
+    EXPECT_THROW(ExecuteScript(context_, source, "test", true),
+                 FileErrorException);
+    EXPECT_EQ("0", Run("after"));
+    EXPECT_EQ("2", Run("1 + 1"));
+  }
 }
 
 TEST_F(JavascriptHostTest, NestedScriptErrorFailsTheOuterRun) {
