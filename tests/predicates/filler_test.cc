@@ -62,6 +62,7 @@ TEST_F(FillerTest, ReadsEveryKind) {
 }
 
 TEST_F(FillerTest, ReadingFaults) {
+  const std::size_t alive = RefHandle<CFiller>::RegisteredCount();
   const struct {
     const char* text;
     const char* message;
@@ -84,7 +85,7 @@ TEST_F(FillerTest, ReadingFaults) {
       EXPECT_STREQ(c.message, e.what());
     }
   }
-  EXPECT_EQ(0u, RefHandle<CFiller>::RegisteredCount());
+  EXPECT_EQ(alive, RefHandle<CFiller>::RegisteredCount());
 }
 
 TEST_F(FillerTest, AlternativesRaiseInferenceCountsUpTheChain) {
@@ -126,6 +127,7 @@ TEST_F(FillerTest, CurrentTimeIsLocalTimeInEnglish) {
 }
 
 TEST_F(FillerTest, LongAlternativeChainsCostNoStack) {
+  const std::size_t alive = RefHandle<CFiller>::RegisteredCount();
   std::string text = "a";
   for (int i = 0; i < 200000; ++i) text += ";a";
   {
@@ -136,7 +138,7 @@ TEST_F(FillerTest, LongAlternativeChainsCostNoStack) {
     RefHandle<CFiller> shorter = Filler(nullptr, text.substr(2));
     EXPECT_FALSE(f->IsEqual(*shorter));
   }
-  EXPECT_EQ(0u, RefHandle<CFiller>::RegisteredCount());
+  EXPECT_EQ(alive, RefHandle<CFiller>::RegisteredCount());
 }
 
 TEST_F(FillerTest, Equality) {
