@@ -344,6 +344,15 @@ TEST_F(FillerTest, OwnerlessFillersSkipBindingAndAnswerNo) {
   EXPECT_EQ(YES, lone->Compare("A", Filler(nullptr, "JOHN")));
 }
 
+TEST_F(FillerTest, ConditionAgainstPredicateReadsTheOwnersRole) {
+  RefHandle<CPredicate> p = Read("PP[A:NOT[VALUE:=5]/B:NOT[VALUE:=9]]");
+  RefHandle<CFiller> a = p->GetFiller("A");
+  // Under role B the owner holds the other value; under no role, nothing.
+  EXPECT_EQ(YES, a->Compare("A", Filler(nullptr, "=5")));
+  EXPECT_EQ(MAYBE, a->Compare("B", Filler(nullptr, "=5")));
+  EXPECT_EQ(NO, a->Compare("C", Filler(nullptr, "=5")));
+}
+
 TEST_F(FillerTest, MatchResultTexts) {
   EXPECT_EQ("NO", MatchResultToString(NO));
   EXPECT_EQ("MAYBE", MatchResultToString(MAYBE));
