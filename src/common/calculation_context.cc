@@ -86,6 +86,41 @@ void CalculationContext::ApplySetting(const std::string& key,
   }
 }
 
+SettingKind KindOfSetting(const std::string& key) {
+  static const struct {
+    const char* key;
+    SettingKind kind;
+  } kSettings[] = {
+      {"ID", SettingKind::kText},
+      {"CONTENT", SettingKind::kText},
+      {"ENABLED", SettingKind::kFlag},
+      {"OUTPUTTOKENS", SettingKind::kFlag},
+      {"OUTPUTSYNTAXTOKENS", SettingKind::kFlag},
+      {"TIMER", SettingKind::kFlag},
+      {"OUTPUTSYNTAXPERMUTATIONS", SettingKind::kFlag},
+      {"MAXCONCEPTUALANALYSIS", SettingKind::kInteger},
+      {"MAXSYNTAXPERMUTATIONS", SettingKind::kInteger},
+      {"OUTPUTPREDICATES", SettingKind::kFlag},
+      {"PARSING", SettingKind::kParser},
+      {"TARGETPOS", SettingKind::kPartOfSpeech},
+      {"OUTPUTTRANSFORMLINE", SettingKind::kFlag},
+      {"POSTPROCESSING", SettingKind::kScriptName},
+      {"NUMBERPOS", SettingKind::kText},
+      {"PUNCTUATIONPOS", SettingKind::kText},
+      {"DETECTPUNCTUATION", SettingKind::kText},
+      {"JAVASCRIPTTRACE", SettingKind::kFlag},
+      {"DEFINITIONNEEDED", SettingKind::kFlag},
+      {"FEEDBACK", SettingKind::kScriptName},
+      {"SYNTACTICANALYSISTRACE", SettingKind::kFlag},
+      {"DISAMBIGUATION", SettingKind::kScriptName},
+      {"FAILUREREASON", SettingKind::kFailureReason},
+  };
+  for (const auto& setting : kSettings) {
+    if (key == setting.key) return setting.kind;
+  }
+  return SettingKind::kUnknown;
+}
+
 void SetCurrentTestCases(
     const std::vector<RefHandle<CalculationContext>>* cases,
     const std::int32_t* index) {

@@ -95,6 +95,22 @@ class CalculationContext {
   std::int32_t parsing_ = 0;
 };
 
+// How the value of a setting is read.
+enum class SettingKind {
+  kUnknown,        // not a setting: the line is ignored
+  kText,           // stored unchanged
+  kFlag,           // true only for "TRUE"
+  kInteger,        // ParseSettingInteger
+  kParser,         // "multi-dim-earley" selects the Earley parser
+  kPartOfSpeech,   // a part-of-speech name
+  kScriptName,     // the name of a script; POSTPROCESSING lines add one each
+  kFailureReason,  // "TRUE", "FALSE", or a sequence number or key
+};
+
+// The kind of the setting `key` (compared exactly), kUnknown for a key that
+// ApplySetting ignores.
+SettingKind KindOfSetting(const std::string& key);
+
 // The context of the test case being evaluated: element `*index` of
 // `*cases`. The engine points these at its own test cases and current index
 // while it lives; nothing below the engine needs to know it.

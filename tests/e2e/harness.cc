@@ -78,11 +78,17 @@ void Workdir::CopyFrom(const std::string& source_relative) const {
 }
 
 RunResult Workdir::Run(int timeout_seconds) const {
+  return RunProgram(QUENLIX_BINARY, "", timeout_seconds);
+}
+
+RunResult Workdir::RunProgram(const std::string& binary,
+                              const std::string& arguments,
+                              int timeout_seconds) const {
   std::string out = base_ + "/stdout", err = base_ + "/stderr";
   int status =
       Shell("cd " + Quote(work_) + " && timeout " +
-            std::to_string(timeout_seconds) + " " + Quote(QUENLIX_BINARY) +
-            " < /dev/null > " + Quote(out) + " 2> " + Quote(err));
+            std::to_string(timeout_seconds) + " " + Quote(binary) + " " +
+            arguments + " < /dev/null > " + Quote(out) + " 2> " + Quote(err));
   return RunResult{status, Slurp(out), Slurp(err)};
 }
 

@@ -34,6 +34,11 @@ class Workdir {
   // Runs the binary here with standard input at end of file.
   RunResult Run(int timeout_seconds = 120) const;
 
+  // Runs `binary` here with `arguments` (given to the shell as they are)
+  // and standard input at end of file.
+  RunResult RunProgram(const std::string& binary, const std::string& arguments,
+                       int timeout_seconds = 120) const;
+
   // Starts the binary here with standard input on a pipe held open, waits
   // until the log ends with "\nDone.\n", and tells whether the process was
   // still running then. Closing the pipe must then end it; its exit status

@@ -1,0 +1,148 @@
+// Checks of the dictionary source: the lines the build skips, the lines
+// that end it, and the pairs it drops.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "common/text.h"
+#include "dictionary/index_structure.h"
+#include "tools/data_check.h"
+#include "tools/source_lines.h"
+
+namespace quenlix {
+namespace {
+
+// Part-of-speech and datum indices are stored as three-digit numbers.
+const std::size_t kStorableIndices = 1000;
+
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == ':') {
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(c);
+    }
+  }
+  return fields;
+}
+
+bool HasOuterBlanks(const std::string& s) {
+  return !s.empty() && Stripped(s) != s;
+}
+
+}  // namespace
+
+std::string ChosenDictionarySource() {
+  if (std::FILE* f = std::fopen("streams.txt", "r")) {
+    std::fclose(f);
+    return "streams.txt";
+  }
+  return "article_testcases_streams.txt";
+}
+
+void CheckDictionarySource(DataFacts& facts, Findings& findings) {
+  facts.source = ChosenDictionarySource();
+  const std::string& file = facts.source;
+  const SourceFile source = ReadSourceFile(file);
+  if (!source.readable) {
+    findings.Error(file, 0,
+                   "no dictionary source (\"streams.txt\" or "
+                   "\"article_testcases_streams.txt\"): the dictionary is "
+                   "empty and no sentence gives a token");
+    return;
+  }
+  // Word -> its distinct (part of speech, datum) pairs, in slot order.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> slots;
+  std::vector<std::string> data;
+  std::vector<std::string> names;
+  std::vector<std::string> captures;
+  for (const SourceLine& line : source.lines) {
+    if (line.text.empty()) continue;
+    const std::vector<std::string> fields = SplitFields(line.text);
+    if (fields.size() < 3) {
+      findings.Warning(file, line.number,
+                       "skipped: a dictionary line has three fields, "
+                       "WORD:unused:POS");
+      continue;
+    }
+    std::string word = fields[0];
+    std::string pos = fields[2];
+    std::string datum;
+    bool has_datum = false;
+    captures.clear();
+    if (WildcardMatch(pos, "*(*)", &captures) == 2) {
+      pos = captures[0];
+      datum = captures[1];
+      has_datum = true;
+      if (std::find(data.begin(), data.end(), datum) == data.end()) {
+        data.push_back(datum);
+        if (data.size() > kStorableIndices) {
+          findings.Error(file, line.number,
+                         "a thousandth distinct datum cannot be stored: the "
+                         "dictionary build stops here and saves nothing");
+          return;
+        }
+      }
+    } else if (pos.find('(') != std::string::npos) {
+      findings.Warning(file, line.number,
+                       "\"" + pos +
+                           "\" is taken as the part-of-speech name: a datum "
+                           "is written POS(DATUM)");
+    }
+    if (pos.empty()) {
+      findings.Warning(file, line.number, "skipped: no part-of-speech name");
+      continue;
+    }
+    if (word.empty()) {
+      findings.Error(file, line.number,
+                     "empty word: the dictionary build stops here and saves "
+                     "nothing");
+      continue;
+    }
+    if (HasOuterBlanks(pos)) {
+      findings.Warning(file, line.number,
+                       "the part-of-speech name \"" + pos +
+                           "\" keeps its blanks: it is not \"" + Stripped(pos) +
+                           "\"");
+    }
+    if (HasOuterBlanks(word)) {
+      findings.Warning(file, line.number,
+                       "the word \"" + word +
+                           "\" keeps its blanks, so the tokenizer never "
+                           "finds it");
+    }
+    if (std::find(names.begin(), names.end(), pos) == names.end()) {
+      names.push_back(pos);
+      if (names.size() > kStorableIndices) {
+        findings.Error(file, line.number,
+                       "a thousandth part-of-speech name cannot be stored: "
+                       "the dictionary build stops here and saves nothing");
+        return;
+      }
+    }
+    ToUpper(word);
+    auto& pairs = slots[word];
+    const std::pair<std::string, std::string> pair(
+        pos, has_datum ? "(" + datum + ")" : "");
+    if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) {
+      if (pairs.size() ==
+          static_cast<std::size_t>(DictionaryEntry::kSlotCount)) {
+        findings.Warning(file, line.number,
+                         "dropped: " + word +
+                             " has five parts of speech already, the most a "
+                             "word can hold");
+        continue;
+      }
+      pairs.push_back(pair);
+    }
+    facts.words[word].insert(pos);
+    facts.dictionary_pos.insert(pos);
+  }
+  if (source.unterminated.number != 0) {
+    findings.Error(file, source.unterminated.number,
+                   "not read: the last line has no line break");
+  }
+}
+
+}  // namespace quenlix

@@ -1,0 +1,62 @@
+// Collecting and printing the checker's findings.
+#include "tools/findings.h"
+
+#include <algorithm>
+#include <map>
+
+#include "common/output.h"
+
+namespace quenlix {
+
+void Findings::Error(const std::string& file, int line,
+                     const std::string& message) {
+  Add(Finding{file, line, 0, Severity::kError, message});
+}
+
+void Findings::Warning(const std::string& file, int line,
+                       const std::string& message) {
+  Add(Finding{file, line, 0, Severity::kWarning, message});
+}
+
+void Findings::Add(Finding finding) {
+  if (finding.severity == Severity::kError) {
+    ++errors_;
+  } else {
+    ++warnings_;
+  }
+  findings_.push_back(std::move(finding));
+}
+
+std::string Findings::Text() const {
+  std::map<std::string, std::size_t> file_order;
+  for (const Finding& f : findings_) {
+    file_order.emplace(f.file, file_order.size());
+  }
+  std::vector<const Finding*> sorted;
+  for (const Finding& f : findings_) sorted.push_back(&f);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const Finding* a, const Finding* b) {
+                     const std::size_t fa = file_order[a->file];
+                     const std::size_t fb = file_order[b->file];
+                     if (fa != fb) return fa < fb;
+                     return a->line < b->line;
+                   });
+  std::string text;
+  for (const Finding* f : sorted) text += FormatFinding(*f) + "\n";
+  text += FormatString("%d error%s, %d warning%s\n", errors_,
+                       errors_ == 1 ? "" : "s", warnings_,
+                       warnings_ == 1 ? "" : "s");
+  return text;
+}
+
+std::string FormatFinding(const Finding& finding) {
+  std::string text = finding.file;
+  if (finding.line > 0) text += ":" + std::to_string(finding.line);
+  if (finding.line > 0 && finding.column > 0) {
+    text += ":" + std::to_string(finding.column);
+  }
+  text += finding.severity == Severity::kError ? ": error: " : ": warning: ";
+  return text + finding.message;
+}
+
+}  // namespace quenlix

@@ -1,0 +1,268 @@
+// Checks of the scripts: every script compiled as the program compiles it,
+// the includes of function scripts, and the names under which word,
+// part-of-speech and permutation scripts are looked for.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "common/text.h"
+#include "script/javascript_host.h"
+#include "script/script_library.h"
+#include "tools/data_check.h"
+
+namespace quenlix {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kAnalysisFolder[] = "Conceptual Analysis";
+const char kFeedbackFolder[] = "Feedback";
+const char kFunctionsFolder[] = "Conceptual Analysis/Functions";
+
+// What the program looks for in each folder.
+enum class Folder {
+  kWord,
+  kPOS,
+  kPermutation,
+  kNamedByTestCases,
+  kFunctions,
+  kNone
+};
+
+Folder FolderOf(const std::string& folder) {
+  static const std::map<std::string, Folder> kFolders = {
+      {"Conceptual Analysis", Folder::kWord},
+      {"Conceptual Analysis/POS scripts", Folder::kPOS},
+      {"Conceptual Analysis/Permutation scripts", Folder::kPermutation},
+      {"Conceptual Analysis/Post-processing", Folder::kNamedByTestCases},
+      {"Conceptual Analysis/Disambiguation", Folder::kNamedByTestCases},
+      {"Conceptual Analysis/Functions", Folder::kFunctions},
+      {"Feedback", Folder::kNamedByTestCases},
+  };
+  auto it = kFolders.find(folder);
+  return it == kFolders.end() ? Folder::kNone : it->second;
+}
+
+// The script name of a file name: ".js" removed, "$questionmark$" read
+// back as "?".
+std::string ScriptName(const std::string& file_name) {
+  std::string name = file_name.substr(0, file_name.size() - 3);
+  ReplaceText(name, "$questionmark$", "?", -1, true);
+  return name;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() &&
+         s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The 1-based line of the byte at `offset`.
+int LineAt(const std::string& text, std::size_t offset) {
+  return 1 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+void CheckCompiles(const std::string& path, const std::string& text,
+                   Findings& findings) {
+  v8::Isolate* isolate = JavascriptIsolate();
+  v8::HandleScope scope(isolate);
+  v8::Local<v8::Context> context = isolate->GetCurrentContext();
+  v8::TryCatch caught(isolate);
+  v8::ScriptOrigin origin(isolate, ToScriptString(isolate, path));
+  v8::ScriptCompiler::Source source(ToScriptString(isolate, text), origin);
+  if (!v8::ScriptCompiler::CompileUnboundScript(isolate, &source).IsEmpty()) {
+    return;
+  }
+  Finding finding{path, 0, 0, Severity::kError, "does not compile"};
+  v8::Local<v8::Message> message = caught.Message();
+  if (!message.IsEmpty()) {
+    finding.line = message->GetLineNumber(context).FromMaybe(0);
+    finding.column = message->GetStartColumn(context).FromMaybe(-1) + 1;
+  }
+  if (!caught.Exception().IsEmpty()) {
+    try {
+      finding.message = ToNativeString(caught.Exception());
+    } catch (const std::exception&) {
+    }
+  }
+  finding.message += ": the program treats the script as missing";
+  findings.Add(finding);
+}
+
+class ScriptChecker {
+ public:
+  ScriptChecker(const DataFacts& facts, Findings& findings)
+      : facts_(facts), findings_(findings) {
+    for (const GrammarRule& r : facts.rules) {
+      rule_names_.insert(r.name);
+      pos_.insert(r.right);
+      pos_.insert(r.left.begin(), r.left.end());
+    }
+    pos_.insert(facts.dictionary_pos.begin(), facts.dictionary_pos.end());
+    for (const TestCaseFacts& t : facts.test_cases) {
+      pos_.insert(t.target);
+      if (!t.number_pos.empty()) {
+        pos_.insert(t.number_pos);
+        numbers_ = true;
+      }
+      if (!t.punctuation_pos.empty()) {
+        pos_.insert(t.punctuation_pos);
+        punctuation_ += t.punctuation_chars;
+      }
+    }
+  }
+
+  void Run() {
+    std::vector<std::string> files;
+    std::set<std::string> strange_folders;
+    for (const char* root : {kAnalysisFolder, kFeedbackFolder}) {
+      std::error_code ec;
+      if (!fs::is_directory(root, ec)) continue;
+      for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+           it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        files.push_back(it->path().generic_string());
+      }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& path : files) {
+      const std::size_t slash = path.rfind('/');
+      const std::string folder = path.substr(0, slash);
+      const std::string file_name = path.substr(slash + 1);
+      const Folder kind = FolderOf(folder);
+      if (kind == Folder::kNone) {
+        if (strange_folders.insert(folder).second) {
+          findings_.Warning(folder, 0,
+                            "not a script folder: nothing here is read");
+        }
+        continue;
+      }
+      if (!EndsWith(file_name, ".js")) {
+        if (kind != Folder::kFunctions) {
+          findings_.Warning(path, 0, "not read: script files end in .js");
+        }
+        continue;
+      }
+      const std::string text = GetFileText(path);
+      if (text.empty()) {
+        findings_.Warning(path, 0, "empty: the program treats it as missing");
+        continue;
+      }
+      CheckCompiles(path, text, findings_);
+      CheckName(kind, path, ScriptName(file_name));
+      if (kind == Folder::kFunctions) CheckIncludes(path, text);
+    }
+  }
+
+ private:
+  bool IsSpelling(const std::string& s) const {
+    if (facts_.words.count(s)) return true;
+    if (numbers_ && !s.empty() &&
+        s.find_first_not_of("0123456789.") == std::string::npos) {
+      return true;
+    }
+    if (s.size() == 1 && punctuation_.find(s[0]) != std::string::npos) {
+      return true;
+    }
+    // A constituent's spelling: its words joined by blanks.
+    if (s.find(' ') == std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= s.size()) {
+      std::size_t blank = s.find(' ', start);
+      if (blank == std::string::npos) blank = s.size();
+      if (!IsSpelling(s.substr(start, blank - start))) return false;
+      start = blank + 1;
+    }
+    return true;
+  }
+
+  void CheckName(Folder kind, const std::string& path,
+                 const std::string& name) {
+    if (kind == Folder::kWord && !IsSpelling(name)) {
+      std::string upper = name;
+      ToUpper(upper);
+      if (IsSpelling(upper)) {
+        std::string wanted;
+        LoadScript(upper, kWordScript, &wanted);
+        findings_.Warning(path, 0,
+                          "never runs: words are spelled in upper case, so "
+                          "the script is looked for as \"" +
+                              wanted + "\"");
+      } else {
+        findings_.Warning(path, 0,
+                          "never runs: \"" + name + "\" is no dictionary word");
+      }
+    } else if (kind == Folder::kPOS && !pos_.count(name)) {
+      findings_.Warning(path, 0,
+                        "never runs: \"" + name +
+                            "\" is no part of speech of the dictionary, the "
+                            "grammar or the test cases");
+    } else if (kind == Folder::kPermutation && !rule_names_.count(name)) {
+      findings_.Warning(path, 0,
+                        "never runs: no rule is named \"" + name + "\"");
+    }
+  }
+
+  void CheckIncludes(const std::string& path, const std::string& text) {
+    std::vector<std::string> names;
+    WildcardMatch(text, "uses(*);", &names, true);
+    std::set<std::string> done;
+    for (const std::string& name : names) {
+      if (!done.insert(name).second) continue;
+      const std::string statement = "uses(" + name + ");";
+      const std::string target = std::string(kFunctionsFolder) + "/" + name;
+      const std::string included = GetFileText(target);
+      std::string problem;
+      if (included.empty()) {
+        problem = "\"" + target +
+                  "\" is missing or empty, so the statement stays in the "
+                  "text and fails when it runs";
+        if (!EndsWith(name, ".js") && !GetFileText(target + ".js").empty()) {
+          problem += " (includes are named in full: uses(" + name + ".js);)";
+        }
+      } else if (included.find("uses(") != std::string::npos) {
+        problem = "\"" + target +
+                  "\" has includes of its own, which are not expanded: "
+                  "includes go one level deep";
+      }
+      if (!EndsWith(name, ".js") && !included.empty() &&
+          compiled_includes_.insert(target).second) {
+        CheckCompiles(target, included, findings_);
+      }
+      if (problem.empty()) continue;
+      for (std::size_t at = text.find(statement); at != std::string::npos;
+           at = text.find(statement, at + 1)) {
+        findings_.Add(
+            Finding{path, LineAt(text, at), 0,
+                    included.empty() ? Severity::kError : Severity::kWarning,
+                    statement + ": " + problem});
+      }
+    }
+  }
+
+  const DataFacts& facts_;
+  Findings& findings_;
+  std::set<std::string> rule_names_;
+  std::set<std::string> pos_;
+  bool numbers_ = false;
+  std::string punctuation_;
+  std::set<std::string> compiled_includes_;
+};
+
+}  // namespace
+
+void CheckScripts(const DataFacts& facts, Findings& findings) {
+  ScriptChecker(facts, findings).Run();
+}
+
+void CheckWorkingDirectory(Findings& findings) {
+  DataFacts facts;
+  CheckTestCases(facts, findings);
+  CheckDictionarySource(facts, findings);
+  CheckGrammar(facts, findings);
+  CheckGrammarReach(facts, findings);
+  CheckScripts(facts, findings);
+}
+
+}  // namespace quenlix

@@ -1,0 +1,396 @@
+// quenlix-check on working directories with one fault each: the report
+// line it prints, byte for byte, and its exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace quenlix_test {
+namespace {
+
+const char kTestCases[] = "TestCases/SimpleTestCases.txt";
+const char kGrammar[] = "SyntaxTransform.txt";
+const char kSource[] = "streams.txt";
+
+// A small working directory with nothing to report.
+void WriteCleanData(const Workdir& dir) {
+  dir.Write(kSource, "the:x:DET\ncat:x:NOUN\nruns:x:VERB(PRESENT)\n");
+  dir.Write(kGrammar,
+            "# a sentence\r\nNP: [DET] [NOUN] -> NP\r\n"
+            "S: [NP] [VERB] ([NP]) -> SENTENCE  # optional object\r\n");
+  dir.Write(kTestCases,
+            "PUNCTUATIONPOS = PUNCT\r\nDETECTPUNCTUATION = .\r\n"
+            "# the only test case\r\n{\r\nID = 1\r\n"
+            "CONTENT = The cat runs.\r\nOUTPUTTOKENS = TRUE\r\n}\r\n");
+  dir.Write("Conceptual Analysis/CAT.js", "curPredicate;\n");
+  dir.Write("Conceptual Analysis/THE CAT.js", "curPredicate;\n");
+  dir.Write("Conceptual Analysis/POS scripts/NP.js", "curPredicate;\n");
+  dir.Write("Conceptual Analysis/Permutation scripts/S.js", "1;\n");
+  dir.Write("Conceptual Analysis/Functions/Hooks.js",
+            "uses(Common.js);\nfunction entityJunction(a, b) { return a; }\n");
+  dir.Write("Conceptual Analysis/Functions/Common.js", "var common = 1;\n");
+}
+
+RunResult Check(const Workdir& dir, const std::string& arguments = "") {
+  return dir.RunProgram(QUENLIX_CHECK_BINARY, arguments);
+}
+
+TEST(CheckTest, CleanDataGivesOnlyTheSummary) {
+  Workdir dir;
+  WriteCleanData(dir);
+  RunResult r = Check(dir);
+  EXPECT_EQ("0 errors, 0 warnings\n", r.out);
+  EXPECT_EQ(0, r.status);
+}
+
+TEST(CheckTest, ExampleRunsClean) {
+  for (const char* example : {"examples/basic"}) {
+    Workdir dir;
+    dir.CopyFrom(example);
+    RunResult r = Check(dir);
+    EXPECT_EQ("0 errors, 0 warnings\n", r.out) << example;
+    EXPECT_EQ(0, r.status) << example;
+  }
+}
+
+TEST(CheckTest, ReadsNothingItWouldWrite) {
+  Workdir dir;
+  WriteCleanData(dir);
+  Check(dir);
+  for (const char* written :
+       {"POSDictionary", "POSDictionary_flat.txt", "temp.txt",
+        "QuenlixOutput.txt", "_article_testcases_streams", "LineNumbers.txt"}) {
+    EXPECT_FALSE(dir.Exists(written)) << written;
+  }
+}
+
+struct Fault {
+  const char* file;     // written over the clean data
+  const char* content;  // null removes the file
+  const char* report;   // every line printed before the summary
+  const char* summary;
+};
+
+void ExpectReports(const std::vector<Fault>& faults) {
+  for (const Fault& fault : faults) {
+    Workdir dir;
+    WriteCleanData(dir);
+    if (fault.content == nullptr) {
+      dir.Remove(fault.file);
+    } else {
+      dir.Write(fault.file, fault.content);
+    }
+    RunResult r = Check(dir);
+    EXPECT_EQ(std::string(fault.report) + fault.summary, r.out)
+        << fault.file << " with:\n"
+        << (fault.content ? fault.content : "");
+    const bool errors = std::string(fault.summary).compare(0, 2, "0 ") != 0;
+    EXPECT_EQ(errors ? 1 : 0, r.status) << fault.report;
+  }
+}
+
+const char kOneError[] = "1 error, 0 warnings\n";
+const char kOneWarning[] = "0 errors, 1 warning\n";
+
+TEST(CheckTest, TestCaseFaults) {
+  ExpectReports({
+      {kTestCases, "{\nID=1\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: not a setting: write KEY = "
+       "value, with a blank on each side of \"=\"\n",
+       kOneError},
+      {kTestCases, "{\nOUTPUTTOKENS = true\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: OUTPUTTOKENS \"true\" reads "
+       "as FALSE: a flag is true only for TRUE\n",
+       kOneError},
+      {kTestCases, "{\nMAXSYNTAXPERMUTATIONS = ten\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: MAXSYNTAXPERMUTATIONS \"ten\" "
+       "reads as 0\n",
+       kOneError},
+      {kTestCases, "{\nMAXCONCEPTUALANALYSIS = 3x\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: MAXCONCEPTUALANALYSIS \"3x\" "
+       "reads as 3\n",
+       kOneError},
+      {kTestCases, "{\nid = 1\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: unknown key \"id\": keys are "
+       "upper case (ID)\n",
+       kOneError},
+      {kTestCases, "{\nOUTPUTPREDICATE = TRUE\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: unknown key "
+       "\"OUTPUTPREDICATE\"\n",
+       kOneError},
+      {kTestCases, "{ ID = 1\n}\n",
+       "TestCases/SimpleTestCases.txt:1: error: a brace must stand alone on "
+       "its line\nTestCases/SimpleTestCases.txt:2: error: no block is open: "
+       "this brace closes nothing\n",
+       "2 errors, 0 warnings\n"},
+      {kTestCases, "{\nID = 1\n}\n}\n",
+       "TestCases/SimpleTestCases.txt:4: error: no block is open: this brace "
+       "closes nothing\n",
+       kOneError},
+      {kTestCases, "{\nID = 1\n{\nID = 2\n}\n",
+       "TestCases/SimpleTestCases.txt:1: error: this block is never closed, "
+       "so it is no test case\n",
+       kOneError},
+      {kTestCases, "{\nID = 1\n}",
+       "TestCases/SimpleTestCases.txt:1: error: this block is never closed, "
+       "so it is no test case\nTestCases/SimpleTestCases.txt:3: error: not "
+       "read: the last line has no line break\n",
+       "2 errors, 0 warnings\n"},
+      {kTestCases, "\t {\nID = 1\n}\n",
+       "TestCases/SimpleTestCases.txt:1: error: not read as a brace: blanks "
+       "are trimmed before tabs, so a blank after a tab stays\n"
+       "TestCases/SimpleTestCases.txt:3: error: no block is open: this brace "
+       "closes nothing\n",
+       "2 errors, 0 warnings\n"},
+      {kTestCases, "Test cases of the cat\n{\nID = 1\n}\n",
+       "TestCases/SimpleTestCases.txt:1: warning: ignored: neither a brace nor "
+       "a KEY = value line\n",
+       kOneWarning},
+      {kTestCases, "PARSING = earley\n{\nID = 1\n}\n",
+       "TestCases/SimpleTestCases.txt:1: error: PARSING \"earley\" selects "
+       "the bottom-up parser: only \"multi-dim-earley\" selects the Earley "
+       "parser\n",
+       kOneError},
+      {kTestCases, "{\nID = 1\nFAILUREREASON = 2\n}\n{\nID = 1\n}\n",
+       "TestCases/SimpleTestCases.txt:7: warning: the ID 1 is also the ID of "
+       "the test case closed at line 4\n",
+       kOneWarning},
+      {kTestCases, "ID = T9\nFAILUREREASON = 2\n{\nID = 5\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: FAILUREREASON is completed "
+       "with the ID in force on its line, T9, not with the ID 5 of the test "
+       "case closed at line 5\n",
+       kOneError},
+      {kTestCases, "{\nFAILUREREASON = all\n}\n",
+       "TestCases/SimpleTestCases.txt:2: warning: FAILUREREASON \"all\" names "
+       "no sequence number\n",
+       kOneWarning},
+      {kTestCases, "POSTPROCESSING = Filter\n{\nID = 1\n}\n",
+       "TestCases/SimpleTestCases.txt:1: error: POSTPROCESSING: no script "
+       "\"Conceptual Analysis/Post-processing/Filter.js\" (or it is empty): "
+       "every predicate is dropped\n",
+       kOneError},
+      {kTestCases, "{\nDISAMBIGUATION = Best\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: DISAMBIGUATION: no script "
+       "\"Conceptual Analysis/Disambiguation/Best.js\" (or it is empty): the "
+       "last predicate offered wins\n",
+       kOneError},
+      {kTestCases, "{\nTARGETPOS = CLAUSE\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: TARGETPOS: no rule builds "
+       "[CLAUSE] and no token has it: the analysis finds no tree\n",
+       kOneError},
+      {kTestCases, nullptr,
+       "TestCases/SimpleTestCases.txt: warning: no test-case "
+       "file: nothing to run\n",
+       kOneWarning},
+  });
+}
+
+TEST(CheckTest, DictionarySourceFaults) {
+  ExpectReports({
+      {kSource, "the:x:DET\ncat:NOUN\nruns:x:VERB\n",
+       "streams.txt:2: warning: skipped: a dictionary line has three fields, "
+       "WORD:unused:POS\n"
+       "SyntaxTransform.txt:2: warning: [NOUN] is no dictionary part of "
+       "speech and no rule builds it: the rule never applies\n"
+       "SyntaxTransform.txt:3: warning: [NP] is built only by rules that "
+       "never apply: the rule never applies\n"
+       "TestCases/SimpleTestCases.txt:8: warning: test case 1 (TARGETPOS "
+       "SENTENCE by default): no rule builds [SENTENCE] and no token has it: "
+       "the analysis finds no tree\n"
+       "Conceptual Analysis/CAT.js: warning: never runs: \"CAT\" is no "
+       "dictionary word\n"
+       "Conceptual Analysis/THE CAT.js: warning: never runs: \"THE CAT\" is "
+       "no dictionary word\n",
+       "0 errors, 6 warnings\n"},
+      {kSource, "the:x:DET\n:x:NOUN\ncat:x:NOUN\nruns:x:VERB\n",
+       "streams.txt:2: error: empty word: the dictionary build stops here and "
+       "saves nothing\n",
+       kOneError},
+      {kSource, "the:x:DET\ncat:x:NOUN\nruns:x:VERB\nrun:x:(PAST)\n",
+       "streams.txt:4: warning: skipped: no part-of-speech name\n",
+       kOneWarning},
+      {kSource, "the:x:DET\ncat:x:NOUN\nruns:x:VERB\nran:x:VERB(PAST\n",
+       "streams.txt:4: warning: \"VERB(PAST\" is taken as the part-of-speech "
+       "name: a datum is written POS(DATUM)\n",
+       kOneWarning},
+      {kSource, "the:x:DET\ncat:x:NOUN\nruns:x:VERB\nran:x:VERB \n",
+       "streams.txt:4: warning: the part-of-speech name \"VERB \" keeps its "
+       "blanks: it is not \"VERB\"\n",
+       kOneWarning},
+      {kSource,
+       "the:x:DET\ncat:x:NOUN\nruns:x:VERB\nset:x:A\nset:x:B\nset:x:C\n"
+       "SET:x:D\nset:x:E\nset:y:A\nset:x:F\n",
+       "streams.txt:10: warning: dropped: SET has five parts of speech "
+       "already, the most a word can hold\n",
+       kOneWarning},
+      {kSource, "the:x:DET\ncat:x:NOUN\nruns:x:VERB\ndog:x:NOUN",
+       "streams.txt:4: error: not read: the last line has no line break\n",
+       kOneError},
+  });
+}
+
+TEST(CheckTest, FallbackDictionarySourceIsChecked) {
+  Workdir dir;
+  WriteCleanData(dir);
+  dir.Write("article_testcases_streams.txt", dir.Read(kSource) + "x:y\n");
+  dir.Remove(kSource);
+  EXPECT_EQ(
+      "article_testcases_streams.txt:4: warning: skipped: a dictionary line "
+      "has three fields, WORD:unused:POS\n0 errors, 1 warning\n",
+      Check(dir).out);
+}
+
+TEST(CheckTest, GrammarFaults) {
+  const std::string rules =
+      "NP: [DET] [NOUN] -> NP\nS: [NP] [VERB] -> SENTENCE\n";
+  const std::string more = rules + "VP: [VERB] [NP] -> VP\n";
+  ExpectReports({
+      {kGrammar, (rules + "NP [DET] [NOUN] NP\n").c_str(),
+       "SyntaxTransform.txt:3: warning: ignored: neither a rule (name: [A] "
+       "[B] -> C) nor MAXRECURSIVITY: n\n",
+       kOneWarning},
+      {kGrammar, (rules + "Note: no rules below\n").c_str(),
+       "SyntaxTransform.txt:3: warning: ignored: \"Note\" is not "
+       "MAXRECURSIVITY and the line holds no \"->\"\n",
+       kOneWarning},
+      {kGrammar, ("MAXRECURSIVITY: three\n" + rules).c_str(),
+       "SyntaxTransform.txt:1: error: MAXRECURSIVITY \"three\" reads as 0\n"
+       "SyntaxTransform.txt:1: warning: MAXRECURSIVITY 0: the bottom-up "
+       "parser applies none of the rules after this line\n",
+       "1 error, 1 warning\n"},
+      {kGrammar, (rules + "VP: [VERB] [NP] -> [VP]\n").c_str(),
+       "SyntaxTransform.txt:3: error: the right side is written without "
+       "brackets (\"-> NP\", not \"-> [NP]\")\n",
+       kOneError},
+      {kGrammar, (rules + "VP: VERB NP -> VP\n").c_str(),
+       "SyntaxTransform.txt:3: error: skipped: the left side holds no "
+       "bracketed element\n",
+       kOneError},
+      {kGrammar, (rules + "VP: [VERB] [NP] ->\n").c_str(),
+       "SyntaxTransform.txt:3: error: skipped: the right side names no part "
+       "of speech\n",
+       kOneError},
+      {kGrammar, (rules + "VP: VERB [NP] -> VP\n").c_str(),
+       "SyntaxTransform.txt:3: warning: ignored on the left side: \"VERB\" "
+       "(only bracketed elements count)\n",
+       kOneWarning},
+      {kGrammar, (rules + "VP: [VERB] ([NP] -> VP\n").c_str(),
+       "SyntaxTransform.txt:3: warning: unbalanced parentheses: an optional "
+       "group is written ([ADJ])\n",
+       kOneWarning},
+      {kGrammar, (rules + "VP: [VERB] [NP -> VP\n").c_str(),
+       "SyntaxTransform.txt:3: error: unbalanced brackets\n", kOneError},
+      {kGrammar, (rules + "AP: [ADV] [ADJ] -> AP\n").c_str(),
+       "SyntaxTransform.txt:3: warning: [ADV] is no dictionary part of "
+       "speech and no rule builds it: the rule never applies\n"
+       "SyntaxTransform.txt:3: warning: [ADJ] is no dictionary part of "
+       "speech and no rule builds it: the rule never applies\n",
+       "0 errors, 2 warnings\n"},
+      {kGrammar, "S: [NP] [VERB] -> SENTENCE\nNP: [DET] [NOUN] -> NP\n",
+       "SyntaxTransform.txt:1: warning: [NP] is first built at line 2: the "
+       "bottom-up parser applies the rules in file order, so this rule never "
+       "applies there\n",
+       kOneWarning},
+      {kGrammar, (rules + "S2: [NP] [VERB] -> SENTENCE").c_str(),
+       "SyntaxTransform.txt:3: error: not read: the last line has no line "
+       "break\n",
+       kOneError},
+      {kGrammar, (more + "[NOUN & \"a:b\"] [NP] -> X\n").c_str(),
+       "SyntaxTransform.txt:4: error: the rule name ends at the first \":\", "
+       "which stands inside the left side here\n",
+       kOneError},
+  });
+}
+
+TEST(CheckTest, RuleOrderMattersOnlyForTheBottomUpParser) {
+  Workdir dir;
+  WriteCleanData(dir);
+  dir.Write(kGrammar, "S: [NP] [VERB] -> SENTENCE\nNP: [DET] [NOUN] -> NP\n");
+  dir.Write(kTestCases,
+            "PARSING = multi-dim-earley\n{\nID = 1\nCONTENT = x\n}\n");
+  EXPECT_EQ("0 errors, 0 warnings\n", Check(dir).out);
+}
+
+TEST(CheckTest, ScriptFaults) {
+  ExpectReports({
+      {"Conceptual Analysis/POS scripts/NP.js",
+       "var p = curPredicate;\nif (p { }\n",
+       "Conceptual Analysis/POS scripts/NP.js:2:7: error: SyntaxError: "
+       "Unexpected token '{': the program treats the script as missing\n",
+       kOneError},
+      {"Conceptual Analysis/POS scripts/ADVERB.js", "1;\n",
+       "Conceptual Analysis/POS scripts/ADVERB.js: warning: never runs: "
+       "\"ADVERB\" is no part of speech of the dictionary, the grammar or the "
+       "test cases\n",
+       kOneWarning},
+      {"Conceptual Analysis/cat.js", "1;\n",
+       "Conceptual Analysis/cat.js: warning: never runs: words are spelled in "
+       "upper case, so the script is looked for as \"Conceptual "
+       "Analysis/CAT.js\"\n",
+       kOneWarning},
+      {"Conceptual Analysis/HORSE.js", "1;\n",
+       "Conceptual Analysis/HORSE.js: warning: never runs: \"HORSE\" is no "
+       "dictionary word\n",
+       kOneWarning},
+      {"Conceptual Analysis/what$questionmark$.js", "1;\n",
+       "Conceptual Analysis/what$questionmark$.js: warning: never runs: "
+       "\"what?\" is no dictionary word\n",
+       kOneWarning},
+      {"Conceptual Analysis/Permutation scripts/VP.js", "1;\n",
+       "Conceptual Analysis/Permutation scripts/VP.js: warning: never runs: "
+       "no rule is named \"VP\"\n",
+       kOneWarning},
+      {"Conceptual Analysis/Functions/Hooks.js",
+       "\n\nuses(Common);\nfunction entityJunction(a, b) { return a; }\n",
+       "Conceptual Analysis/Functions/Hooks.js:3: error: uses(Common);: "
+       "\"Conceptual Analysis/Functions/Common\" is missing or empty, so the "
+       "statement stays in the text and fails when it runs (includes are "
+       "named in full: uses(Common.js);)\n",
+       kOneError},
+      {"Conceptual Analysis/Functions/Common.js", "uses(More.js);\n",
+       "Conceptual Analysis/Functions/Common.js:1: error: uses(More.js);: "
+       "\"Conceptual Analysis/Functions/More.js\" is missing or empty, so the "
+       "statement stays in the text and fails when it runs\n"
+       "Conceptual Analysis/Functions/Hooks.js:1: warning: uses(Common.js);: "
+       "\"Conceptual Analysis/Functions/Common.js\" has includes of its own, "
+       "which are not expanded: includes go one level deep\n",
+       "1 error, 1 warning\n"},
+      {"Conceptual Analysis/POS scripts/NP.js", "",
+       "Conceptual Analysis/POS scripts/NP.js: warning: empty: the program "
+       "treats it as missing\n",
+       kOneWarning},
+      {"Conceptual Analysis/Old/NP.js", "1;\n",
+       "Conceptual Analysis/Old: warning: not a script folder: nothing here "
+       "is read\n",
+       kOneWarning},
+      {"Conceptual Analysis/POS scripts/NP.txt", "1;\n",
+       "Conceptual Analysis/POS scripts/NP.txt: warning: not read: script "
+       "files end in .js\n",
+       kOneWarning},
+  });
+}
+
+TEST(CheckTest, CompileErrorsOfIncludedFilesNameTheirOwnLine) {
+  Workdir dir;
+  WriteCleanData(dir);
+  dir.Write("Conceptual Analysis/Functions/Hooks.js", "uses(lib.txt);\n");
+  dir.Write("Conceptual Analysis/Functions/lib.txt", "var a = 1;\nvar = 2;\n");
+  EXPECT_EQ(
+      "Conceptual Analysis/Functions/lib.txt:2:5: error: SyntaxError: "
+      "Unexpected token '=': the program treats the script as missing\n"
+      "1 error, 0 warnings\n",
+      Check(dir).out);
+}
+
+TEST(CheckTest, UnknownArgument) {
+  Workdir dir;
+  RunResult r = Check(dir, "--bogus");
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ("", r.out);
+  EXPECT_NE(std::string::npos, r.err.find("unknown argument \"--bogus\""));
+}
+
+}  // namespace
+}  // namespace quenlix_test
