@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "common/calculation_context.h"
@@ -31,8 +32,17 @@ bool CanRead(const char* name) {
   return true;
 }
 
-void RunSequence(const char* program_path) {
-  SetOutputFile(kOutputLog);
+void WaitForEndOfInput() {
+  while (std::fgetc(stdin) != EOF) {
+  }
+}
+
+}  // namespace
+
+void WithRunEnvironment(
+    const char* program_path,
+    const std::function<void(Quenlix& engine, StackBasedContext* run_context)>&
+        body) {
   InitializeJavascript(program_path);
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope handle_scope(isolate);
@@ -49,16 +59,8 @@ void RunSequence(const char* program_path) {
       CreateEngine(source, kDictionaryName, kSyntaxTransformFile, false));
   (*engine)->SetTestCases(ReadTestCases(kTestCaseFile));
   SetRunContext(run_context->get());
-  (*engine)->RunTestCases(run_context->get());
-  Output("\nDone.\n");
+  body(**engine, run_context->get());
 }
-
-void WaitForEndOfInput() {
-  while (std::fgetc(stdin) != EOF) {
-  }
-}
-
-}  // namespace
 
 std::string SelectDictionarySource() {
   if (CanRead(kPreferredSource)) {
@@ -74,7 +76,12 @@ std::string SelectDictionarySource() {
 
 int RunProgram(const char* program_path) {
   try {
-    RunSequence(program_path);
+    SetOutputFile(kOutputLog);
+    WithRunEnvironment(program_path,
+                       [](Quenlix& engine, StackBasedContext* run_context) {
+                         engine.RunTestCases(run_context);
+                       });
+    Output("\nDone.\n");
   } catch (const std::exception& e) {
     Output("\nFatal: %s\n", e.what());
     return 1;

@@ -2,7 +2,11 @@
 #ifndef QUENLIX_RUN_ENTRY_H_
 #define QUENLIX_RUN_ENTRY_H_
 
+#include <functional>
 #include <string>
+
+#include "run/engine.h"
+#include "script/stack_based_context.h"
 
 namespace quenlix {
 
@@ -11,6 +15,17 @@ namespace quenlix {
 // dictionary is built anew. Otherwise the marker is created and
 // "article_testcases_streams.txt" is returned.
 std::string SelectDictionarySource();
+
+// The program's start-up in the working directory, shared with the tools
+// that evaluate its test cases: V8 and the run's script context (entered
+// while `body` runs), the dictionary source chosen, the engine created (the
+// dictionary loaded or built, the grammar flattened) and given the test
+// cases. Messages go to the output log that is set, if any. What it sets up
+// is never released; exceptions propagate.
+void WithRunEnvironment(
+    const char* program_path,
+    const std::function<void(Quenlix& engine, StackBasedContext* run_context)>&
+        body);
 
 // Runs start-up, every test case and "\nDone.\n" in the working directory,
 // then waits until standard input ends. Returns the process exit status: 0,

@@ -9,8 +9,8 @@
 #include "syntax/flattening.h"
 #include "syntax/node_description.h"
 #include "syntax/transform_rules.h"
-#include "tools/data_check.h"
-#include "tools/source_lines.h"
+#include "tools/check/data_check.h"
+#include "tools/check/source_lines.h"
 
 namespace quenlix {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "common/output.h"
 #include "script/javascript_host.h"
-#include "tools/data_check.h"
+#include "tools/check/data_check.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What the checker found in the data of a working directory: one finding per
 // place, printed in the compiler convention "file:line: severity: message"
 // so that editors can jump to it.
-#ifndef QUENLIX_TOOLS_FINDINGS_H_
-#define QUENLIX_TOOLS_FINDINGS_H_
+#ifndef QUENLIX_TOOLS_CHECK_FINDINGS_H_
+#define QUENLIX_TOOLS_CHECK_FINDINGS_H_
 
 #include <string>
 #include <vector>
@@ -49,4 +49,4 @@ std::string FormatFinding(const Finding& finding);
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_TOOLS_FINDINGS_H_
+#endif  // QUENLIX_TOOLS_CHECK_FINDINGS_H_

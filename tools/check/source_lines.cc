@@ -1,5 +1,5 @@
 // Numbered lines of data files.
-#include "tools/source_lines.h"
+#include "tools/check/source_lines.h"
 
 #include <fstream>
 #include <iterator>

@@ -2,8 +2,8 @@
 // program's readers end a line at a CR or an LF (so CR LF gives a line and
 // an empty one, which every reader ignores) and drop a last line that no
 // line break ends; here CR LF counts as one line break.
-#ifndef QUENLIX_TOOLS_SOURCE_LINES_H_
-#define QUENLIX_TOOLS_SOURCE_LINES_H_
+#ifndef QUENLIX_TOOLS_CHECK_SOURCE_LINES_H_
+#define QUENLIX_TOOLS_CHECK_SOURCE_LINES_H_
 
 #include <string>
 #include <vector>
@@ -30,4 +30,4 @@ std::string Stripped(const std::string& text);
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_TOOLS_SOURCE_LINES_H_
+#endif  // QUENLIX_TOOLS_CHECK_SOURCE_LINES_H_

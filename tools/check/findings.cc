@@ -1,5 +1,5 @@
 // Collecting and printing the checker's findings.
-#include "tools/findings.h"
+#include "tools/check/findings.h"
 
 #include <algorithm>
 #include <map>

@@ -7,15 +7,15 @@
 // the checks after it: test cases, dictionary source, grammar, then the
 // reach of the rules (which needs the tokens' parts of speech, the test
 // cases' number and punctuation ones among them) and the scripts.
-#ifndef QUENLIX_TOOLS_DATA_CHECK_H_
-#define QUENLIX_TOOLS_DATA_CHECK_H_
+#ifndef QUENLIX_TOOLS_CHECK_DATA_CHECK_H_
+#define QUENLIX_TOOLS_CHECK_DATA_CHECK_H_
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tools/findings.h"
+#include "tools/check/findings.h"
 
 namespace quenlix {
 
@@ -72,4 +72,4 @@ void CheckWorkingDirectory(Findings& findings);
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_TOOLS_DATA_CHECK_H_
+#endif  // QUENLIX_TOOLS_CHECK_DATA_CHECK_H_

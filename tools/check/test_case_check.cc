@@ -6,8 +6,8 @@
 #include "common/calculation_context.h"
 #include "common/text.h"
 #include "script/script_library.h"
-#include "tools/data_check.h"
-#include "tools/source_lines.h"
+#include "tools/check/data_check.h"
+#include "tools/check/source_lines.h"
 
 namespace quenlix {
 namespace {

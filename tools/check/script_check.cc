@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
-#include "tools/data_check.h"
+#include "tools/check/data_check.h"
 
 namespace quenlix {
 namespace {

@@ -1,0 +1,44 @@
+// Tokenizing, parsing and taking the candidate trees of one test case.
+#include "tools/draw/sentence.h"
+
+#include "common/calculation_context.h"
+#include "common/output.h"
+#include "syntax/earley_parser.h"
+#include "syntax/node_description.h"
+#include "syntax/parser.h"
+
+namespace quenlix {
+
+int FindTestCase(const Quenlix& engine, const std::string& id) {
+  for (std::size_t i = 0; i < engine.testCases.size(); ++i) {
+    if (engine.testCases[i]->GetID() == id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+ParsedSentence ParseCurrentTestCase(Quenlix& engine, RefHandle<RuleSet> rules) {
+  RefHandle<CalculationContext> context = CurrentContext();
+  ParsedSentence parsed;
+  parsed.lattice = engine.Tokenize(
+      context->GetContent(), context->GetNumberPOS(),
+      context->GetPunctuationPOS(), context->GetDetectPunctuation(),
+      context->GetDefinitionNeeded());
+  RefHandle<Parser> parser(
+      context->GetParsing() == 1
+          ? static_cast<Parser*>(new MultiDimEarleyParser(rules))
+          : new BottomUpParser(rules));
+  parser->Parse(parsed.lattice);
+  RefHandle<POSNode> pattern = ParseNodeDescription(
+      FormatString("[%s]", context->GetTargetPOS().name().c_str()));
+  if (!pattern) return parsed;
+  const POSList::NodeList candidates =
+      parsed.lattice->TokensInRange(-1, -1, *pattern, 1);
+  const std::int32_t limit = context->GetMaxConceptualAnalysis();
+  for (std::size_t i = 0;
+       i < candidates.size() && static_cast<std::int32_t>(i) < limit; ++i) {
+    parsed.trees.push_back(TreePicture{candidates[i], {}});
+  }
+  return parsed;
+}
+
+}  // namespace quenlix

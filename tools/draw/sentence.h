@@ -1,0 +1,32 @@
+// One test case parsed for its pictures: tokenized and parsed as the
+// evaluation does it, with the candidate trees the analysis would take.
+#ifndef QUENLIX_TOOLS_DRAW_SENTENCE_H_
+#define QUENLIX_TOOLS_DRAW_SENTENCE_H_
+
+#include <string>
+#include <vector>
+
+#include "common/ref_handle.h"
+#include "run/engine.h"
+#include "syntax/pos_list.h"
+#include "syntax/transform_rules.h"
+#include "tools/draw/drawing.h"
+
+namespace quenlix {
+
+struct ParsedSentence {
+  RefHandle<POSList> lattice;      // tokens and every node built
+  std::vector<TreePicture> trees;  // in the order of the analysis
+};
+
+// The index among the engine's test cases of the first one whose ID is
+// `id`; -1 when there is none.
+int FindTestCase(const Quenlix& engine, const std::string& id);
+
+// Parses the engine's current test case with `rules` and takes the nodes of
+// its TARGETPOS, longest span first, at most MAXCONCEPTUALANALYSIS of them.
+ParsedSentence ParseCurrentTestCase(Quenlix& engine, RefHandle<RuleSet> rules);
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_TOOLS_DRAW_SENTENCE_H_
