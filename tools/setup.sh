@@ -11,7 +11,7 @@ build=${QUENLIX_BUILD_DIR:-$root/build}
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
   libbenchmark-dev libuv1 libicu72 libc-ares2 libnghttp2-14 libbrotli1
-  libssl3 zlib1g ${QUENLIX_EXTRA_PACKAGES:-})
+  libssl3 zlib1g graphviz ${QUENLIX_EXTRA_PACKAGES:-})
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
