@@ -83,8 +83,12 @@ class CPredicate : public JSObjectSupport<CPredicate> {
 
   // Replaces primitive and pairs with what `s` says; variables, inference
   // count and the aborted flag stay. "name.expression", where name is a
-  // function script, runs that script with the expression and reads its
-  // value as the construction string. Throws CMisconstructedPredicateString
+  // function script, runs that script followed by the expression and reads
+  // its value (a Predicate object gives its compact text) as the
+  // construction string. Each call runs in a script context of its own, so
+  // no global of one call reaches the next; purestPredicate and curSequence
+  // are copied into it from the run context. Throws
+  // CMisconstructedPredicateString
   // for a malformed string (the pairs read before the fault stay),
   // CMisconstructedFiller for a bad filler text, and CMathematicalError for a
   // script that fails to compile or run. Nesting deeper than kMaxNesting
