@@ -6,11 +6,24 @@
 #include <cstdint>
 
 #include "common/output.h"
+#include "script/javascript_host.h"
 
 namespace quenlix {
 namespace {
 
 std::string OrNull(const std::string& s) { return s.empty() ? "NULL" : s; }
+
+// Builds the "POSNode" script class once, as soon as V8 runs. Nodes made
+// before V8 starts (dictionary tools) leave it for a later node.
+void BuildNodeScriptClass() {
+  static bool built = false;
+  if (built) return;
+  v8::Isolate* isolate = JavascriptIsolate();
+  if (isolate == nullptr) return;
+  v8::HandleScope scope(isolate);
+  POSNode::ScriptTemplate(isolate);
+  built = true;
+}
 
 }  // namespace
 
@@ -30,7 +43,9 @@ POSNode::POSNode(const POSEntry& pos_entry, const std::string& spelling,
       calculation_index_(-1),
       processed_(false),
       calculation_flag_(false),
-      calculation_stage_(0) {}
+      calculation_stage_(0) {
+  BuildNodeScriptClass();
+}
 
 POSNode::~POSNode() {
   // A child may outlive this node (the lattice holds it too); leave it a

@@ -33,6 +33,7 @@
 
 #include "common/pos_entry.h"
 #include "common/ref_handle.h"
+#include "script/js_object_support.h"
 
 namespace quenlix {
 
@@ -59,7 +60,10 @@ enum NavigationDirection : std::uint32_t {
   eLastWord = 17,
 };
 
-class POSNode {
+// Scripts see a node as an object of the class "POSNode" (see
+// pos_node_script.cc for its members). The class is built at the first
+// construction of a node once V8 is running.
+class POSNode : public JSObjectSupport<POSNode> {
  public:
   // A node with no children and no parent. Positions are character
   // positions of the sentence (end inclusive; bridge = where the following
@@ -155,7 +159,7 @@ class POSNode {
   // exact lines. Every line but the first starts with `indent` tabs
   // (none for indent <= 0) and a further tab; empty strings show as "NULL".
   // The node count is the one last stored by CountNodesUnder.
-  virtual std::string Inspect(int indent) const;
+  std::string Inspect(int indent) const override;
 
   // The child at `index`; a null handle outside 0 .. children - 1.
   virtual RefHandle<POSNode> GetChild(int index) const;
@@ -213,6 +217,15 @@ class POSNode {
   std::int32_t GetSortMode() const { return sort_mode_; }
   std::int32_t GetTotalNodesUnder() const { return total_nodes_under_; }
   int GetChildCount() const { return static_cast<int>(children_.size()); }
+
+  // The script class.
+  static const char* ScriptClassName() { return "POSNode"; }
+  static void DefineScriptMembers(v8::Isolate* isolate,
+                                  v8::Local<v8::FunctionTemplate> tmpl);
+  // Label + ", " + construction line, as a script value of the node shows.
+  std::string ScriptText(int mode) const override;
+  // Label, then ", " + construction line when there is one.
+  std::string TraceHeading() const override;
 
  private:
   // The key, built now unless the kept one is still valid.
