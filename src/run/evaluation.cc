@@ -2,6 +2,7 @@
 #include "run/evaluation.h"
 
 #include "common/output.h"
+#include "predicates/predicate.h"
 #include "script/script_library.h"
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
@@ -19,6 +20,7 @@ void Quenlix::RunTestCases(StackBasedContext* run_context) {
       EvaluateTestCase(*this, run_context, rules);
     ++currentTestCase;
   }
+  CPredicate::ReleaseKeptAlive();
 }
 
 void EvaluateTestCase(Quenlix& engine, StackBasedContext* /*run_context*/,

@@ -1,0 +1,461 @@
+// The predicate object: reading and printing the construction string, the
+// accessors, combining a role, and the comparison of whole predicates (IsA).
+// Variables are in variables.cc, formulas and script calls in formula.cc.
+//
+// A filler text is first tried as a nested construction string. Most filler
+// texts are plain words, so a text that cannot be a predicate (no function
+// call, and no known primitive before a "[" with a closing "]" at the end)
+// goes straight to the filler reader; trying it would fail before reading
+// anything, so the shortcut changes no result.
+#include "predicates/predicate.h"
+
+#include <utility>
+
+#include "common/output.h"
+#include "common/text.h"
+#include "script/script_library.h"
+
+namespace quenlix {
+namespace {
+
+const char* const kPrimitiveNames[] = {
+    "UNSET",  "PP",     "NOT",    "AND",    "OR",     "ATRANS",
+    "ATTEND", "EXPEL",  "GRASP",  "INGEST", "MBUILD", "MOVE",
+    "MTRANS", "PROPEL", "PTRANS", "SPEAK",  "DO"};
+constexpr std::int32_t kPrimitiveCount = 17;
+
+// The table value of `name`, UNSET included; -1 when it names none.
+std::int32_t LookUpPrimitive(const std::string& name) {
+  for (std::int32_t i = 0; i < kPrimitiveCount; ++i) {
+    if (name == kPrimitiveNames[i]) return i;
+  }
+  return -1;
+}
+
+// Thrown past the reader's fallback to a filler: a string nested too deeply
+// is an error, not a literal.
+class NestingTooDeep : public CPredicate::CMisconstructedPredicateString {
+ public:
+  NestingTooDeep()
+      : CMisconstructedPredicateString("Function call nesting too deep.") {}
+};
+
+int g_nesting = 0;
+
+std::vector<RefHandle<CPredicate>>& KeptAlive() {
+  static auto* list = new std::vector<RefHandle<CPredicate>>();
+  return *list;
+}
+
+std::uint64_t g_next_serial = 1;
+
+MatchResult Worse(MatchResult a, MatchResult b) { return a < b ? a : b; }
+
+// The nested predicate of `p`'s filler under `role`, or null.
+CPredicate* Operand(const CPredicate& p, const char* role) {
+  RefHandle<CFiller> filler = p.GetFiller(role);
+  if (!filler || filler->GetKind() != FillerKind::Predicate) return nullptr;
+  return filler->GetSubPredicate().get();
+}
+
+MatchResult OperandIsA(CPredicate* instance, CPredicate* pattern) {
+  if (instance == nullptr || pattern == nullptr) return NO;
+  return instance->IsA(RefHandle<CPredicate>(pattern));
+}
+
+// False only for texts that reading as a construction string would reject
+// before reading any pair.
+bool MayBePredicateText(const std::string& s) {
+  const std::size_t dot = s.find('.');
+  if (dot != std::string::npos && !LoadFunctionScript(s.substr(0, dot)).empty())
+    return true;
+  if (s.empty() || s.back() != ']') return false;
+  const std::size_t open = s.find('[');
+  if (open == std::string::npos) return false;
+  std::string name = s.substr(0, open);
+  Trim(' ', name);
+  ToUpper(name);
+  return LookUpPrimitive(name) >= 0;
+}
+
+}  // namespace
+
+CPredicate::CPredicate(CPredicate* parent)
+    : anchor_(std::make_shared<PredicateAnchor>(PredicateAnchor{this})),
+      serial_(g_next_serial++) {
+  if (parent != nullptr) parent_ = parent->anchor();
+}
+
+CPredicate::~CPredicate() { anchor_->predicate = nullptr; }
+
+RefHandle<CPredicate> CPredicate::CreatePredicate(const std::string& s,
+                                                  CPredicate* parent) const {
+  RefHandle<CPredicate> created(new CPredicate(parent));
+  created->SetPredicateString(s);
+  return created;
+}
+
+void CPredicate::SetPredicateString(const std::string& s) {
+  if (g_nesting >= kMaxNesting) throw NestingTooDeep();
+  ++g_nesting;
+  try {
+    ReadString(s);
+  } catch (...) {
+    --g_nesting;
+    throw;
+  }
+  --g_nesting;
+}
+
+void CPredicate::ReadString(const std::string& s) {
+  pairs_.clear();
+  const std::size_t dot = s.find('.');
+  if (dot != std::string::npos) {
+    const std::string script = LoadFunctionScript(s.substr(0, dot));
+    if (!script.empty()) {
+      SetPredicateString(RunFunctionCall(script + "\r\n" + s.substr(dot + 1)));
+      CheckContradiction();
+      return;
+    }
+  }
+  if (s.empty()) {
+    throw CMisconstructedPredicateString(
+        "The predicate construction string cannot be empty.");
+  }
+  if (s.back() != ']') {
+    throw CMisconstructedPredicateString(
+        "The predicate construction string '" + s +
+        "' does not end with a role-filler pairs suffix.");
+  }
+  const std::size_t open = s.find('[');
+  if (open == std::string::npos) {
+    throw CMisconstructedPredicateString(
+        "The predicate construction string does not include a role-filler "
+        "pairs prefix.");
+  }
+  std::string name = s.substr(0, open);
+  Trim(' ', name);
+  ToUpper(name);
+  const std::int32_t primitive = LookUpPrimitive(name);
+  if (primitive < 0) {
+    throw CMisconstructedPredicateString(name + " is not a primitive.");
+  }
+  primitive_ = primitive;
+  ReadPairs(s.substr(open + 1, s.size() - open - 2));
+  if (pairs_.empty()) {
+    throw CMisconstructedPredicateString(
+        "A valid predicate needs at least one role-filler pair.");
+  }
+  CheckContradiction();
+}
+
+void CPredicate::ReadPairs(const std::string& body) {
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    std::size_t end = pos;
+    int depth = 0;
+    bool quoted = false;
+    for (; end < body.size(); ++end) {
+      const char c = body[end];
+      if (c == '\'') {
+        quoted = !quoted;
+      } else if (!quoted) {
+        if (c == '[') {
+          ++depth;
+        } else if (c == ']') {
+          --depth;
+        } else if ((c == '/' || c == '\n') && depth == 0) {
+          break;
+        }
+      }
+    }
+    const std::string pair = body.substr(pos, end - pos);
+    pos = end + 1;
+    const std::size_t colon = pair.find(':');
+    if (colon == std::string::npos) {
+      throw CMisconstructedPredicateString(
+          "The role-filler pair " + pair +
+          " is misconstructed (no separator).");
+    }
+    std::string role = pair.substr(0, colon);
+    Trim(' ', role);
+    ToUpper(role);
+    const std::string filler_text = pair.substr(colon + 1);
+    const bool binds = !role.empty() && role[0] == '_';
+    RefHandle<CFiller> filler;
+    if (MayBePredicateText(filler_text)) {
+      try {
+        RefHandle<CPredicate> nested = CreatePredicate(filler_text, this);
+        filler = RefHandle<CFiller>(new CFiller(nested.get()));
+      } catch (const NestingTooDeep&) {
+        throw;
+      } catch (const CMisconstructedPredicateString&) {
+      }
+    }
+    if (!filler) {
+      std::string text = filler_text;
+      if (binds) Trim('\'', text);
+      filler = RefHandle<CFiller>(new CFiller(this, text));
+    }
+    if (binds) {
+      SetVariableFiller(role.substr(1), filler);
+    } else {
+      pairs_[role] = std::move(filler);
+    }
+  }
+}
+
+void CPredicate::CheckContradiction() const {
+  if (primitive_ != AND) return;
+  RefHandle<CFiller> v1 = GetFiller("VALUE1");
+  RefHandle<CFiller> v2 = GetFiller("VALUE2");
+  if (!v1 || !v2) return;
+  const FillerKind k1 = v1->GetKind();
+  const FillerKind k2 = v2->GetKind();
+  const bool opposite = (k1 == FillerKind::Literal && k2 == FillerKind::Not) ||
+                        (k1 == FillerKind::Not && k2 == FillerKind::Literal);
+  if (opposite && v1->GetText() == v2->GetText()) {
+    throw CMisconstructedPredicateString(
+        ToString(false) + " predicate contradiction, a " + v1->GetText() +
+        " cannot be not a " + v2->GetText() + " at the same time.");
+  }
+}
+
+std::string CPredicate::ToString(bool pretty) const {
+  const std::string name = PrimitiveToString(primitive_);
+  const std::string indent(name.size() + 1, ' ');
+  std::string out = name + "[";
+  bool first = true;
+  for (const auto& [role, filler] : pairs_) {
+    if (!first) {
+      if (pretty) {
+        out += '\n';
+        out += indent;
+      } else {
+        out += '/';
+      }
+    }
+    first = false;
+    out += role;
+    out += ':';
+    if (!filler) continue;
+    std::string text = filler->ToString(pretty);
+    if (pretty && text.find('\n') != std::string::npos) {
+      const std::string continuation =
+          "\n" + indent + std::string(role.size() + 1, ' ');
+      for (std::size_t at = text.find('\n'); at != std::string::npos;
+           at = text.find('\n', at + continuation.size())) {
+        text.replace(at, 1, continuation);
+      }
+    }
+    out += text;
+  }
+  out += ']';
+  return out;
+}
+
+RefHandle<CPredicate> CPredicate::GetParent() const {
+  return RefHandle<CPredicate>(parent());
+}
+
+RefHandle<CPredicate> CPredicate::GetRoot() const {
+  CPredicate* root = const_cast<CPredicate*>(this);
+  while (root->parent() != nullptr) root = root->parent();
+  return RefHandle<CPredicate>(root);
+}
+
+void CPredicate::SetRoleOperation(const std::string& role,
+                                  const std::string& sign) {
+  auto found = pairs_.find(role);
+  if (found == pairs_.end() || !found->second) return;
+  found->second->SetKind(FillerKindFromOperator(sign));
+}
+
+std::int32_t CPredicate::PrimitiveFromString(const std::string& name) const {
+  const std::int32_t primitive = LookUpPrimitive(name);
+  if (primitive <= UNSET) {
+    throw CMisconstructedPredicateString("Unknown primitive string.");
+  }
+  return primitive;
+}
+
+std::string CPredicate::PrimitiveToString(std::int32_t primitive) const {
+  if (primitive < 0 || primitive >= kPrimitiveCount) {
+    throw CMisconstructedPredicateString("A primitive is not handled.");
+  }
+  return kPrimitiveNames[primitive];
+}
+
+bool CPredicate::GetRoleFillerPair(std::int32_t index, std::string& role,
+                                   RefHandle<CFiller>& filler) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= pairs_.size())
+    return false;
+  auto it = pairs_.begin();
+  std::advance(it, index);
+  role = it->first;
+  filler = it->second;
+  return true;
+}
+
+RefHandle<CFiller> CPredicate::GetFiller(const std::string& role) const {
+  auto found = pairs_.find(role);
+  return found == pairs_.end() ? RefHandle<CFiller>() : found->second;
+}
+
+void CPredicate::SetRoleFillerPair(const std::string& role,
+                                   RefHandle<CFiller> filler, bool replace,
+                                   std::int32_t primitive) {
+  auto found = pairs_.find(role);
+  if (found == pairs_.end() || replace || !found->second) {
+    pairs_[role] = std::move(filler);
+    return;
+  }
+  RefHandle<CFiller> existing = found->second;
+  const std::string text =
+      PrimitiveToString(primitive) + "[VALUE1:" + existing->ToString(true) +
+      "/VALUE2:" + (filler ? filler->ToString(true) : std::string()) + "]";
+  RefHandle<CPredicate> combined = CreatePredicate(text, this);
+  existing->SetKind(FillerKind::Predicate);
+  existing->SetSubPredicate(std::move(combined));
+  // The alternative was printed into VALUE1 and lives on there.
+  existing->SetAlternative(RefHandle<CFiller>());
+}
+
+std::string CPredicate::Inspect(int indent) const {
+  const std::string tabs(indent > 0 ? indent : 0, '\t');
+  std::string out = FormatString("Inspection of Predicate %lu:\n",
+                                 static_cast<unsigned long>(serial_));
+  out += tabs + "Primitive: " + PrimitiveToString(primitive_) + "\n";
+  out += FormatString("%sRole-filler pairs count: %lu\n", tabs.c_str(),
+                      static_cast<unsigned long>(pairs_.size()));
+  int number = 1;
+  for (const auto& [role, filler] : pairs_) {
+    out += tabs + "\t" +
+           FormatString("%d. %s: %s\n", number++, role.c_str(),
+                        filler ? filler->ToString(true).c_str() : "");
+  }
+  out += FormatString("%sVariables count: %lu\n", tabs.c_str(),
+                      static_cast<unsigned long>(variables_.size()));
+  number = 1;
+  for (const auto& [name, values] : variables_) {
+    for (const RefHandle<CFiller>& value : values) {
+      out += tabs + "\t" + std::to_string(number) + ". " + name + "\n";
+      out += tabs + "\t\t" + (value ? value->ToString(true) : std::string()) +
+             "\n";
+    }
+    ++number;
+  }
+  return out;
+}
+
+bool CPredicate::IsEqual(const RefHandle<CPredicate>& other) const {
+  if (!other) return false;
+  if (primitive_ != other->primitive_) return false;
+  if (pairs_.size() != other->pairs_.size()) return false;
+  for (const auto& [role, filler] : pairs_) {
+    auto found = other->pairs_.find(role);
+    if (found == other->pairs_.end()) return false;
+    if (!filler || !found->second) {
+      if (filler || found->second) return false;
+      continue;
+    }
+    if (!filler->IsEqual(*found->second)) return false;
+  }
+  return true;
+}
+
+void CPredicate::KeepAlive() { KeptAlive().emplace_back(this); }
+
+void CPredicate::ReleaseKeptAlive() {
+  std::vector<RefHandle<CPredicate>> released;
+  released.swap(KeptAlive());
+}
+
+std::size_t CPredicate::KeptAliveCount() { return KeptAlive().size(); }
+
+void CPredicate::Clear() {
+  primitive_ = UNSET;
+  pairs_.clear();
+  variables_.clear();
+}
+
+MatchResult CPredicate::IsA(const RefHandle<CPredicate>& pattern,
+                            SearchResults* results) {
+  if (!pattern) return NO;
+  RefHandle<CPredicate> self(this);
+  if (primitive_ != pattern->primitive_) return IsAStructural(pattern);
+  MatchResult r = YES;
+  for (const auto& [role, pattern_filler] : pattern->pairs_) {
+    if (r == NO) break;
+    if (!pattern_filler) continue;
+    RefHandle<CFiller> instance_filler = GetFiller(role);
+    if (pattern_filler->GetKind() == FillerKind::Null) {
+      if (instance_filler) r = NO;
+    } else if (pattern_filler->GetKind() == FillerKind::Defined) {
+      if (!instance_filler) r = NO;
+    } else if (!instance_filler) {
+      r = Worse(r, MAYBE);
+    } else {
+      const MatchResult a = instance_filler->Compare(role, pattern_filler);
+      if (instance_filler->GetKind() != FillerKind::Variable &&
+          pattern_filler->GetKind() != FillerKind::Variable) {
+        r = Worse(r, a);
+      }
+    }
+  }
+  for (const auto& [role, instance_filler] : pairs_) {
+    if (r == NO) break;
+    if (!instance_filler) continue;
+    const bool in_pattern = pattern->pairs_.count(role) > 0;
+    if (instance_filler->GetKind() == FillerKind::Defined && !in_pattern) {
+      r = NO;
+    } else if (instance_filler->GetKind() == FillerKind::Variable &&
+               in_pattern) {
+      r = Worse(r, MAYBE);
+    }
+  }
+  if (results != nullptr) results->push_back({r, r, self, pattern});
+  return r;
+}
+
+MatchResult CPredicate::IsNotA(const RefHandle<CPredicate>& pattern) {
+  return IsA(pattern) == YES ? NO : YES;
+}
+
+MatchResult CPredicate::IsAStructural(const RefHandle<CPredicate>& pattern) {
+  CPredicate* q = pattern.get();
+  if (primitive_ == NOT) {
+    CPredicate* v = Operand(*this, "VALUE");
+    if (v != nullptr && OperandIsA(v, q) == NO) return MAYBE;
+  }
+  if (q->primitive_ == NOT) {
+    CPredicate* v = Operand(*q, "VALUE");
+    if (v != nullptr && OperandIsA(v, this) == NO) return YES;
+  }
+  CPredicate* either = nullptr;
+  CPredicate* other = nullptr;
+  if (primitive_ == OR) {
+    either = this;
+    other = q;
+  } else if (q->primitive_ == OR) {
+    either = q;
+    other = this;
+  }
+  if (either != nullptr) {
+    const MatchResult r1 = OperandIsA(Operand(*either, "VALUE1"), other);
+    const MatchResult r2 = OperandIsA(Operand(*either, "VALUE2"), other);
+    if (r1 == r2 && r1 != NO) return r1;
+    if (r1 != r2) return MAYBE;
+  }
+  if (primitive_ == AND) {
+    return Worse(OperandIsA(Operand(*this, "VALUE1"), q),
+                 OperandIsA(Operand(*this, "VALUE2"), q));
+  }
+  if (q->primitive_ == AND) {
+    return Worse(OperandIsA(this, Operand(*q, "VALUE1")),
+                 OperandIsA(this, Operand(*q, "VALUE2")));
+  }
+  return NO;
+}
+
+}  // namespace quenlix

@@ -1,0 +1,234 @@
+// CPredicate: the conceptual representation, a primitive with role-filler
+// pairs, read from and printed as the construction string
+// PRIMITIVE[ROLE:filler/ROLE:filler]. Fillers can hold predicates, so a
+// predicate is a tree; it also holds the variables bound while it is read or
+// matched.
+//
+// Ownership: a predicate lives only through RefHandle<CPredicate> (its
+// operations hand out handles of itself). It owns its fillers; a Predicate
+// filler owns its nested predicate. The parent link owns nothing and reads
+// as null once the parent has died. Predicates that scripts create are kept
+// alive by the KeepAlive list until ReleaseKeptAlive.
+#ifndef QUENLIX_PREDICATES_PREDICATE_H_
+#define QUENLIX_PREDICATES_PREDICATE_H_
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/ref_handle.h"
+#include "predicates/filler.h"
+#include "script/js_object_support.h"
+
+namespace quenlix {
+
+enum Primitive : std::int32_t {
+  UNSET = 0,
+  PP = 1,
+  NOT = 2,
+  AND = 3,
+  OR = 4,
+  ATRANS = 5,
+  ATTEND = 6,
+  EXPEL = 7,
+  GRASP = 8,
+  INGEST = 9,
+  MBUILD = 10,
+  MOVE = 11,
+  MTRANS = 12,
+  PROPEL = 13,
+  PTRANS = 14,
+  SPEAK = 15,
+  DO = 16,
+};
+
+// One comparison recorded by IsA: the instance, the pattern and the answer
+// (adjusted is the answer after the caller's adjustments; IsA sets both).
+struct SearchEntry {
+  MatchResult adjusted;
+  MatchResult answer;
+  RefHandle<CPredicate> matched;
+  RefHandle<CPredicate> pattern;
+};
+using SearchResults = std::vector<SearchEntry>;
+
+// Variable name to its values, ordered by name. Copying shares the fillers.
+using VariableMap = std::map<std::string, std::vector<RefHandle<CFiller>>>;
+
+class StackBasedContext;
+
+class CPredicate : public JSObjectSupport<CPredicate> {
+ public:
+  class CMisconstructedPredicateString : public std::runtime_error {
+   public:
+    explicit CMisconstructedPredicateString(const std::string& message)
+        : std::runtime_error(message) {}
+  };
+
+  // Deepest nesting of brackets and function calls a construction string may
+  // have; the readers recurse once per level.
+  static constexpr int kMaxNesting = 32;
+
+  using Pairs = std::map<std::string, RefHandle<CFiller>>;
+
+  // An empty predicate: UNSET, no pairs, no variables, inferenceCount 0, not
+  // aborted. The parent link is fixed for the predicate's life.
+  explicit CPredicate(CPredicate* parent = nullptr);
+  CPredicate(const CPredicate&) = delete;
+  CPredicate& operator=(const CPredicate&) = delete;
+  virtual ~CPredicate();
+
+  // Replaces primitive and pairs with what `s` says; variables, inference
+  // count and the aborted flag stay. "name.expression", where name is a
+  // function script, runs that script with the expression and reads its
+  // value as the construction string. Throws CMisconstructedPredicateString
+  // for a malformed string (the pairs read before the fault stay),
+  // CMisconstructedFiller for a bad filler text, and CMathematicalError for a
+  // script that fails to compile or run. Nesting deeper than kMaxNesting
+  // throws "Function call nesting too deep.".
+  virtual void SetPredicateString(const std::string& s);
+
+  // Matches this predicate (the instance) against `pattern`. May bind
+  // variables in this predicate's tree and prepare its formulas. With
+  // `results`, one entry is appended when the primitives are equal.
+  virtual MatchResult IsA(const RefHandle<CPredicate>& pattern,
+                          SearchResults* results = nullptr);
+  // YES when IsA is not YES, NO when it is.
+  virtual MatchResult IsNotA(const RefHandle<CPredicate>& pattern);
+
+  // Variables of this tree: collected, nearer names winning, then pruned.
+  virtual void GetVariables(VariableMap& variables);
+  // The value of variable `name` as a filler owned by this predicate: a
+  // copy of the one value, or an OR of copies of several; null when there is
+  // none (an unknown name is then recorded with no values). The stored
+  // values are not changed.
+  virtual RefHandle<CFiller> GetVariable(const std::string& name);
+  // Empties the variables of this predicate and every nested one.
+  virtual void ClearVariables();
+
+  // The construction string; `pretty` puts one pair per line, continuation
+  // lines of nested predicates under their first character.
+  virtual std::string ToString(bool pretty) const;
+
+  virtual RefHandle<CPredicate> GetParent() const;
+  // The topmost ancestor; this predicate itself when it has no parent.
+  virtual RefHandle<CPredicate> GetRoot() const;
+  virtual std::int32_t GetPrimitive() const { return primitive_; }
+  virtual void SetPrimitive(std::int32_t primitive) { primitive_ = primitive; }
+  // Changes the kind of the filler under `role` to the kind of `sign`, its
+  // text unchanged. An unknown role is ignored.
+  virtual void SetRoleOperation(const std::string& role,
+                                const std::string& sign);
+  // Exact, case-sensitive names; UNSET is not accepted. Throws
+  // CMisconstructedPredicateString "Unknown primitive string.".
+  virtual std::int32_t PrimitiveFromString(const std::string& name) const;
+  // Throws CMisconstructedPredicateString "A primitive is not handled." for a
+  // value outside 0 to 16.
+  virtual std::string PrimitiveToString(std::int32_t primitive) const;
+  // The index-th pair in role order; false (outputs untouched) out of range.
+  virtual bool GetRoleFillerPair(std::int32_t index, std::string& role,
+                                 RefHandle<CFiller>& filler) const;
+  // Stores `filler` under `role` as given (no case change) when `replace` or
+  // when the role is new; otherwise the existing filler becomes a Predicate
+  // filler holding primitive[VALUE1:existing/VALUE2:filler].
+  virtual void SetRoleFillerPair(const std::string& role,
+                                 RefHandle<CFiller> filler, bool replace,
+                                 std::int32_t primitive);
+  virtual void Abort() { aborted_ = true; }
+  virtual bool IsAborted() const { return aborted_; }
+  virtual void ClearAborted() { aborted_ = false; }
+  // The inspection text of the script trace, each line after the first
+  // indented by `indent` tabs.
+  std::string Inspect(int indent) const override;
+  // Same primitive and pairwise equal fillers; variables are not compared.
+  virtual bool IsEqual(const RefHandle<CPredicate>& other) const;
+  // Adds a reference to this predicate to the process-wide list that keeps
+  // script-made predicates alive; twice keeps two references.
+  virtual void KeepAlive();
+  // UNSET, no pairs, no variables; inferenceCount and aborted stay.
+  virtual void Clear();
+
+  // Binds `name` to the one value `filler` here and in every ancestor.
+  virtual void SetVariableFiller(const std::string& name,
+                                 const RefHandle<CFiller>& filler);
+  // Reads `value` as a filler owned by this predicate and binds it.
+  virtual void SetVariable(const std::string& name, const std::string& value);
+
+  // Prepares the formula of a comparison filler in place: quoted role names
+  // become those roles' fillers, and the one variable in braces its value.
+  // Returns true when several values turned the filler into an OR of
+  // comparisons. Other kinds are left alone (false). Throws
+  // CMathematicalError for a second variable, an unbound one, or a formula
+  // that still refers to roles or the variable after kMaxNesting passes.
+  virtual bool MathematicalEvaluation(const RefHandle<CFiller>& filler);
+  // Runs `formula` as a script in `context` and reads its value as a plain
+  // decimal number (0 when it is not one). Script errors throw
+  // CMathematicalError.
+  virtual double EvaluateNumber(StackBasedContext* context,
+                                const std::string& formula);
+
+  // A new predicate with `parent`, read from `s`; released again if reading
+  // throws. Does not use this predicate.
+  virtual RefHandle<CPredicate> CreatePredicate(const std::string& s,
+                                                CPredicate* parent) const;
+
+  // Adds the names of this tree's variables that `variables` lacks, this
+  // predicate first, then the nested ones depth first in role order.
+  virtual void CollectVariables(VariableMap& variables) const;
+  // Appends every value of `variables` to this predicate's own lists.
+  virtual void ImportVariables(const VariableMap& variables);
+  // Drops a later value that is a kind of (IsA YES) an earlier one of the
+  // same name; only Predicate values are compared.
+  virtual void PruneVariables(VariableMap& variables);
+  // Turns `a` into a Predicate filler holding OR[VALUE1:a/VALUE2:b], a
+  // predicate whose parent is a's owner.
+  virtual void CombineAsOr(const RefHandle<CFiller>& a,
+                           const RefHandle<CFiller>& b);
+
+  // The filler under exactly `role`, or a null handle.
+  virtual RefHandle<CFiller> GetFiller(const std::string& role) const;
+  // The answer when the primitives differ: NOT, AND and OR looked through.
+  virtual MatchResult IsAStructural(const RefHandle<CPredicate>& pattern);
+
+  const Pairs& GetPairs() const { return pairs_; }
+  const VariableMap& GetVariableMap() const { return variables_; }
+  VariableMap& GetVariableMap() { return variables_; }
+  std::int32_t GetInferenceCount() const { return inferenceCount_; }
+  void AddInference() { ++inferenceCount_; }
+  // The parent as a plain pointer; null when there is none or it has died.
+  CPredicate* parent() const { return parent_ ? parent_->predicate : nullptr; }
+  // The anchor that owner and parent links of this predicate point at.
+  const AnchorLink& anchor() const { return anchor_; }
+
+  // The construction string as scripts see it: mode 1 is the pretty form.
+  std::string ScriptText(int mode) const override {
+    return ToString(mode == 1);
+  }
+
+  // Empties the KeepAlive list, releasing its references.
+  static void ReleaseKeptAlive();
+  static std::size_t KeptAliveCount();
+
+ private:
+  void ReadString(const std::string& s);
+  void ReadPairs(const std::string& body);
+  void CheckContradiction() const;
+  // Runs a function call's script in a context of its own and returns its
+  // value as text.
+  std::string RunFunctionCall(const std::string& source) const;
+
+  std::int32_t primitive_ = UNSET;
+  Pairs pairs_;
+  AnchorLink parent_;
+  VariableMap variables_;
+  std::int32_t inferenceCount_ = 0;
+  bool aborted_ = false;
+  AnchorLink anchor_;
+  std::uint64_t serial_;
+};
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_PREDICATES_PREDICATE_H_
