@@ -239,6 +239,11 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // The anchor that owner and parent links of this predicate point at.
   const AnchorLink& anchor() const { return anchor_; }
 
+  // The script class "Predicate" (predicate_script.cc), built at its first
+  // use.
+  static const char* ScriptClassName() { return "Predicate"; }
+  static void DefineScriptMembers(v8::Isolate* isolate,
+                                  v8::Local<v8::FunctionTemplate> tmpl);
   // The construction string as scripts see it: mode 1 is the pretty form.
   std::string ScriptText(int mode) const override {
     return ToString(mode == 1);
