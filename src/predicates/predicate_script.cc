@@ -73,6 +73,78 @@ void SetPredicateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   info.GetReturnValue().Set(0);
 }
 
+void ReplaceAllMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  try {
+    std::int32_t count = 0;
+    RefHandle<CPredicate> replaced =
+        p->ReplaceAll(ToNativeString(info[0]), ToNativeString(info[1]), &count);
+    p->SetPredicateString(replaced->ToString(false));
+    p->ClearAborted();
+    info.GetReturnValue().Set(Text(isolate, FormatString("%d", count)));
+  } catch (const std::exception& e) {
+    ReportMethodFailure("JSReplaceAll", e);
+    info.GetReturnValue().Set(0);
+  }
+}
+
+void IsMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  MatchResult answer = NO;
+  try {
+    RefHandle<CPredicate> pattern = PredicateArgument(isolate, info[0]);
+    if (pattern) answer = p->IsA(pattern);
+  } catch (const std::exception& e) {
+    ReportMethodFailure("JSIsA", e);
+  }
+  info.GetReturnValue().Set(Text(isolate, MatchResultToString(answer)));
+}
+
+// This predicate is the pattern, the argument the predicate searched.
+void HasMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  MatchResult answer = NO;
+  try {
+    RefHandle<CPredicate> instance = PredicateArgument(isolate, info[0]);
+    if (instance) answer = instance->Search(RefHandle<CPredicate>(p), false);
+  } catch (const std::exception& e) {
+    ReportMethodFailure("JSHas", e);
+  }
+  info.GetReturnValue().Set(Text(isolate, MatchResultToString(answer)));
+}
+
+// The match handed out is kept alive: a later rebuild of this predicate's
+// tree must not leave the script holding a dead predicate.
+void SearchMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  try {
+    RefHandle<CPredicate> pattern = PredicateArgument(isolate, info[0]);
+    CPredicate* found = nullptr;
+    if (pattern) {
+      SearchResults results;
+      p->Search(pattern, true, &results);
+      for (const SearchEntry& entry : results) {
+        if (entry.answer == YES && entry.matched) {
+          found = entry.matched.get();
+          break;
+        }
+      }
+    }
+    info.GetReturnValue().Set(PredicateValue(isolate, found, true));
+  } catch (const std::exception& e) {
+    ReportMethodFailure("JSSearch", e);
+    info.GetReturnValue().Set(0);
+  }
+}
+
 void AbortMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
@@ -216,8 +288,12 @@ void CPredicate::DefineScriptMembers(v8::Isolate* isolate,
     v8::FunctionCallback callback;
   } methods[] = {
       {"setRoleFillerPair", &SetRoleFillerPairMethod},
+      {"replaceAll", &ReplaceAllMethod},
       {"initialized", &InitializedMethod},
       {"setPredicate", &SetPredicateMethod},
+      {"is", &IsMethod},
+      {"has", &HasMethod},
+      {"search", &SearchMethod},
       {"abort", &AbortMethod},
       {"trace", &TraceMethod},
       {"getRole", &GetRoleMethod},
