@@ -70,11 +70,12 @@ MatchResult CPredicate::IsA(const RefHandle<CPredicate>& pattern,
   for (const auto& [role, instance_filler] : pairs_) {
     if (r == NO) break;
     if (!instance_filler) continue;
+    const FillerKind kind = instance_filler->GetKind();
+    if (kind != FillerKind::Defined && kind != FillerKind::Variable) continue;
     const bool in_pattern = pattern->pairs_.count(role) > 0;
-    if (instance_filler->GetKind() == FillerKind::Defined && !in_pattern) {
+    if (kind == FillerKind::Defined && !in_pattern) {
       r = NO;
-    } else if (instance_filler->GetKind() == FillerKind::Variable &&
-               in_pattern) {
+    } else if (kind == FillerKind::Variable && in_pattern) {
       r = Worse(r, MAYBE);
     }
   }
