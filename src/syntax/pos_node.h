@@ -31,6 +31,7 @@
 #ifndef QUENLIX_SYNTAX_POS_NODE_H_
 #define QUENLIX_SYNTAX_POS_NODE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -282,6 +283,11 @@ class POSNode : public JSObjectSupport<POSNode> {
   // True without a filter, else when Match gives 0.
   static bool Passes(const POSNode& candidate, const POSNode* filter);
   RefHandle<POSNode> FindDescendant(const POSNode* filter);
+  // The three stages of CalculatePredicates and the two passes of its
+  // composition stage, defined with it.
+  void RunStages(const std::string& text);
+  std::size_t CollectInitializers();
+  void ComposeChildren(const std::string& text, std::size_t found);
 
   POSEntry pos_entry_;
   std::string spelling_;                      // the words covered
