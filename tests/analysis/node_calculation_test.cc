@@ -111,6 +111,7 @@ class NodeCalculationTest : public quenlix_test::ScriptRunTest {
     SetCurrentSequenceNumber(1);
     Setting("ID", "T1");
   }
+  ~NodeCalculationTest() override { SetCurrentSequenceNumber(0); }
 
   static void File(const std::string& folder, const std::string& name,
                    const std::string& text) {
@@ -134,18 +135,18 @@ class NodeCalculationTest : public quenlix_test::ScriptRunTest {
   }
 };
 
-using Texts_ = std::vector<std::string>;
+using Strings = std::vector<std::string>;
 
 TEST_F(NodeCalculationTest, APartOfSpeechScriptThatRunsEndsTheCalculation) {
   Node np = Tree("(NP:R1 dog/NOUN)");
   File(kRule, "R1", "curPredicate.setPredicate('PP[FROM:RULE]');");
   File(kWord, "dog", "curPredicate.setPredicate('PP[FROM:WORD]');");
   File(kPOS, "NP", "var x = 1;");
-  EXPECT_EQ(Texts_{}, Calculate(np));
+  EXPECT_EQ(Strings{}, Calculate(np));
   ClearFileCache();
   File(kPOS, "NP", "curPredicate.setPredicate('PP[FROM:POS]');");
   np = Tree("(NP:R1 dog/NOUN)");
-  EXPECT_EQ(Texts_{"PP[FROM:POS]"}, Calculate(np));
+  EXPECT_EQ(Strings{"PP[FROM:POS]"}, Calculate(np));
   EXPECT_TRUE(np->IsProcessed());
   EXPECT_EQ(0, np->GetCalculationStage());
 }
@@ -155,7 +156,7 @@ TEST_F(NodeCalculationTest, AFailingPartOfSpeechScriptGoesOnToTheRule) {
   File(kPOS, "NP", "throw new Error('no');");
   File(kRule, "R1", "curPredicate.setPredicate('PP[FROM:RULE]');");
   File(kWord, "dog", "curPredicate.setPredicate('PP[FROM:WORD]');");
-  EXPECT_EQ(Texts_{"PP[FROM:RULE]"}, Calculate(np));
+  EXPECT_EQ(Strings{"PP[FROM:RULE]"}, Calculate(np));
 }
 
 TEST_F(NodeCalculationTest, ARuleScriptsResultIsTheOnlyOne) {
@@ -165,19 +166,19 @@ TEST_F(NodeCalculationTest, ARuleScriptsResultIsTheOnlyOne) {
        "curNode.addInitializer('PP[CLASS:DOG]');\n"
        "curPredicate.setPredicate('PP[FROM:WORD]');");
   File(kWord, "big", "curPredicate.setRoleFillerPair('SIZE', 'BIG');");
-  EXPECT_EQ(Texts_{"PP[FROM:RULE]"}, Calculate(np));
+  EXPECT_EQ(Strings{"PP[FROM:RULE]"}, Calculate(np));
   EXPECT_TRUE(np->GetChild(1)->GetInitializers().empty());
 }
 
 TEST_F(NodeCalculationTest, TokensGetWhatTheirWordScriptSetsOrNothing) {
   Node dog = Tree("dog/NOUN");
-  EXPECT_EQ(Texts_{}, Calculate(dog));
+  EXPECT_EQ(Strings{}, Calculate(dog));
   Node cat = Tree("cat/NOUN");
   File(kWord, "cat", "var untouched = curPredicate;");
-  EXPECT_EQ(Texts_{}, Calculate(cat));  // the empty fresh one is not added
+  EXPECT_EQ(Strings{}, Calculate(cat));  // the empty fresh one is not added
   Node cow = Tree("cow/NOUN");
   File(kWord, "cow", "curPredicate.setPredicate('PP[CLASS:COW]');");
-  EXPECT_EQ(Texts_{"PP[CLASS:COW]"}, Calculate(cow));
+  EXPECT_EQ(Strings{"PP[CLASS:COW]"}, Calculate(cow));
 }
 
 const char kTwoInitializers[] =
@@ -188,24 +189,24 @@ TEST_F(NodeCalculationTest, OneChildWithTwoInitializersAndHooks) {
   Node np = Tree("(NP dog/NOUN)");
   File(kWord, "dog", kTwoInitializers);
   ScratchDir::Write(kHooks, kOrHooks);
-  EXPECT_EQ((Texts_{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
-                    "OR[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
+  EXPECT_EQ((Strings{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
+                     "OR[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
             Calculate(np));
 }
 
 TEST_F(NodeCalculationTest, WithoutHooksTheJunctionIsAnAnd) {
   Node np = Tree("(NP dog/NOUN)");
   File(kWord, "dog", kTwoInitializers);
-  EXPECT_EQ((Texts_{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
-                    "AND[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
+  EXPECT_EQ((Strings{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
+                     "AND[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
             Calculate(np));
   // A Hooks script that fails falls back the same way, with the texts from
   // before the failed reading.
   Node again = Tree("(NP dog/NOUN)");
   ScratchDir::Write(kHooks, "function entityJunction(a, b) { return 'PP['; }");
   ClearFileCache();
-  EXPECT_EQ((Texts_{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
-                    "AND[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
+  EXPECT_EQ((Strings{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
+                     "AND[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
             Calculate(again));
 }
 
@@ -232,7 +233,7 @@ TEST_F(NodeCalculationTest, ASecondCallReturnsTheCacheWithoutScripts) {
        "  curPredicate.setRoleFillerPair('SIZE', 'BIG');");
   std::string printed;
   const std::vector<std::string> first = Calculate(np, &printed);
-  EXPECT_EQ(Texts_{"PP[CLASS:DOG/SIZE:BIG]"}, first);
+  EXPECT_EQ(Strings{"PP[CLASS:DOG/SIZE:BIG]"}, first);
   EXPECT_EQ("big ran\ndog ran\nbig ran\n", printed);
   const PredicateList cached = np->GetResultPredicates();
   EXPECT_EQ(first, Calculate(np, &printed));
@@ -251,7 +252,7 @@ TEST_F(NodeCalculationTest, ATextPassesThroughEveryChild) {
   RefHandle<CPredicate> old(new CPredicate());
   old->SetPredicateString("PP[OLD:1]");
   np->AddResultPredicate(old, false);
-  EXPECT_EQ(Texts_{"PP[BIG:1/CLASS:X/DOG:1/THE:1]"},
+  EXPECT_EQ(Strings{"PP[BIG:1/CLASS:X/DOG:1/THE:1]"},
             Calculate(np, "PP[CLASS:X]"));
 }
 
@@ -268,7 +269,7 @@ TEST_F(NodeCalculationTest, ToPredicateWithATextFromAScript) {
        "curNode.addInitializer('PP[SAME:' + (b.desc == a.desc && "
        "c.desc == a.desc) + ']');\n");
   Calculate(s);
-  EXPECT_EQ((Texts_{"PP[SEEN:PP[CLASS:DOG/SIZE:BIG/X:1]]", "PP[SAME:true]"}),
+  EXPECT_EQ((Strings{"PP[SEEN:PP[CLASS:DOG/SIZE:BIG/X:1]]", "PP[SAME:true]"}),
             Texts(s->GetChild(1)->GetInitializers()));
 }
 
@@ -278,29 +279,46 @@ TEST_F(NodeCalculationTest, FailureReasonsForTheWantedSequence) {
   File(kWord, "big", "var refuse = 1;");
   Setting("FAILUREREASON", "T1:2");
   std::string printed;
-  EXPECT_EQ(Texts_{}, Calculate(np, &printed));
+  EXPECT_EQ(Strings{}, Calculate(np, &printed));
   EXPECT_EQ("", printed);
 
   SetCurrentSequenceNumber(2);
   np = Tree("(NP big/ADJ dog/NOUN)");
-  EXPECT_EQ(Texts_{}, Calculate(np, &printed));
+  EXPECT_EQ(Strings{}, Calculate(np, &printed));
   EXPECT_EQ(
       "FAILURE REASON (potential): The node 'big' aborted (or did not "
       "populate curPredicate) when called with predicate PP[CLASS:DOG].\n",
       printed);
 
   Node bare = Tree("(NP red/ADJ cow/NOUN)");
-  EXPECT_EQ(Texts_{}, Calculate(bare, &printed));
+  EXPECT_EQ(Strings{}, Calculate(bare, &printed));
   const std::string none =
       "FAILURE REASON (potential): No initializer was found while "
       "calculating the node red cow.\n";
   EXPECT_EQ(none + none, printed);
 
-  EXPECT_EQ(Texts_{}, Calculate(bare, &printed, "PP[A:"));
-  EXPECT_EQ(0u, printed.find("FAILURE REASON: Exception: ")) << printed;
-  EXPECT_EQ(".\n", printed.substr(printed.size() - 2));
+  // The message of the reading error, then the line's own full stop.
+  EXPECT_EQ(Strings{}, Calculate(bare, &printed, "PP[A:"));
+  EXPECT_EQ(
+      "FAILURE REASON: Exception: The predicate construction string 'PP[A:' "
+      "does not end with a role-filler pairs suffix..\n",
+      printed);
   EXPECT_EQ(0, bare->GetCalculationStage());
   EXPECT_EQ(nullptr, TopNode());
+}
+
+TEST_F(NodeCalculationTest, TheScriptTraceSettingAlsoPrintsFailureReasons) {
+  Node np = Tree("(NP big/ADJ dog/NOUN)");
+  File(kWord, "dog", "curNode.addInitializer('PP[CLASS:DOG]');");
+  File(kWord, "big", "var refuse = 1;");
+  Setting("JAVASCRIPTTRACE", "TRUE");
+  std::string printed;
+  Calculate(np, &printed);
+  EXPECT_NE(std::string::npos,
+            printed.find("FAILURE REASON (potential): The node 'big' aborted "
+                         "(or did not populate curPredicate) when called with "
+                         "predicate PP[CLASS:DOG].\n"))
+      << printed;
 }
 
 TEST_F(NodeCalculationTest, APartnerReturningAnotherNodesPredicateIsCopied) {
@@ -312,7 +330,7 @@ TEST_F(NodeCalculationTest, APartnerReturningAnotherNodesPredicateIsCopied) {
   File(kWord, "red",
        "if (curPredicate.initialized())\n"
        "  curPredicate.setRoleFillerPair('COLOR', 'RED');");
-  EXPECT_EQ(Texts_{"PP[CLASS:DOG/COLOR:RED]"}, Calculate(np));
+  EXPECT_EQ(Strings{"PP[CLASS:DOG/COLOR:RED]"}, Calculate(np));
   const PredicateList& kept = np->GetChild(1)->GetInitializers();
   ASSERT_EQ(1u, kept.size());
   EXPECT_EQ("PP[CLASS:DOG]", kept[0]->ToString(false));
@@ -333,7 +351,7 @@ TEST_F(NodeCalculationTest, AskingForItsOwnNodeFourTimesDeep) {
   File(kWord, "dog",
        "var p = curNode.toPredicate();\n"
        "curPredicate.setPredicate('PP[DEPTH:3]');");
-  EXPECT_EQ(Texts_{"PP[DEPTH:1/INNER:PP[DEPTH:2/INNER:0]]"}, Calculate(n));
+  EXPECT_EQ(Strings{"PP[DEPTH:1/INNER:PP[DEPTH:2/INNER:0]]"}, Calculate(n));
   EXPECT_EQ(0, n->GetCalculationStage());
   EXPECT_EQ(nullptr, TopNode());
   EXPECT_TRUE(n->IsProcessed());
