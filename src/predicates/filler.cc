@@ -323,6 +323,9 @@ MatchResult CFiller::Compare(const std::string& role,
     }
   }
   if (IsComparisonKind(ik) && IsComparisonKind(pk)) {
+    // The context's handles go with this comparison, not with the caller's
+    // scope, which may be the whole run's.
+    v8::HandleScope scope(JavascriptIsolate());
     StackBasedContext context(JavascriptIsolate());
     const double x = owner->EvaluateNumber(&context, text_);
     const double y = owner->EvaluateNumber(&context, pattern->text_);

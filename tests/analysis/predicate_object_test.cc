@@ -82,7 +82,7 @@ TEST_F(PredicateObjectTest, MethodsAndProperties) {
        "curPredicate.setRoleOperation('C', '<');"
        "print(curPredicate.desc)",
        "PP[A:<5/B:6]"},
-      {"a wrapper prints as its predicate", "PP[A:1]",
+      {"a wrapper's string form is its class tag", "PP[A:1]",
        "print(String(curPredicate))", "[object Predicate]"},
   };
   for (const PrintCase& c : cases) {

@@ -62,6 +62,7 @@ TEST_F(FillerTest, ReadsEveryKind) {
 }
 
 TEST_F(FillerTest, ReadingFaults) {
+  const std::size_t alive = RefHandle<CFiller>::RegisteredCount();
   const struct {
     const char* text;
     const char* message;
@@ -84,7 +85,7 @@ TEST_F(FillerTest, ReadingFaults) {
       EXPECT_STREQ(c.message, e.what());
     }
   }
-  EXPECT_EQ(0u, RefHandle<CFiller>::RegisteredCount());
+  EXPECT_EQ(alive, RefHandle<CFiller>::RegisteredCount());
 }
 
 TEST_F(FillerTest, AlternativesRaiseInferenceCountsUpTheChain) {
@@ -126,6 +127,7 @@ TEST_F(FillerTest, CurrentTimeIsLocalTimeInEnglish) {
 }
 
 TEST_F(FillerTest, LongAlternativeChainsCostNoStack) {
+  const std::size_t alive = RefHandle<CFiller>::RegisteredCount();
   std::string text = "a";
   for (int i = 0; i < 200000; ++i) text += ";a";
   {
@@ -136,7 +138,7 @@ TEST_F(FillerTest, LongAlternativeChainsCostNoStack) {
     RefHandle<CFiller> shorter = Filler(nullptr, text.substr(2));
     EXPECT_FALSE(f->IsEqual(*shorter));
   }
-  EXPECT_EQ(0u, RefHandle<CFiller>::RegisteredCount());
+  EXPECT_EQ(alive, RefHandle<CFiller>::RegisteredCount());
 }
 
 TEST_F(FillerTest, Equality) {
@@ -340,6 +342,15 @@ TEST_F(FillerTest, OwnerlessFillersSkipBindingAndAnswerNo) {
   EXPECT_EQ(NO, lone->Compare("A", Filler(nullptr, "{X}")));
   EXPECT_EQ(NO, Filler(nullptr, "<5")->Compare("A", Filler(nullptr, "<9")));
   EXPECT_EQ(YES, lone->Compare("A", Filler(nullptr, "JOHN")));
+}
+
+TEST_F(FillerTest, ConditionAgainstPredicateReadsTheOwnersRole) {
+  RefHandle<CPredicate> p = Read("PP[A:NOT[VALUE:=5]/B:NOT[VALUE:=9]]");
+  RefHandle<CFiller> a = p->GetFiller("A");
+  // Under role B the owner holds the other value; under no role, nothing.
+  EXPECT_EQ(YES, a->Compare("A", Filler(nullptr, "=5")));
+  EXPECT_EQ(MAYBE, a->Compare("B", Filler(nullptr, "=5")));
+  EXPECT_EQ(NO, a->Compare("C", Filler(nullptr, "=5")));
 }
 
 TEST_F(FillerTest, MatchResultTexts) {
