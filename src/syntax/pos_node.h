@@ -66,9 +66,14 @@ enum NavigationDirection : std::uint32_t {
   eLastWord = 17,
 };
 
-// Scripts see a node as an object of the class "POSNode" (see
-// pos_node_script.cc for its members). The class is built at the first
-// construction of a node once V8 is running.
+// Scripts see a node as an object of the class "POSNode", built at the
+// first construction of a node once V8 is running. Read-only properties:
+// constructionLine, spelling, data, posType, wordIndex, parent (0 for a
+// root) and the direction constants eSibling ... eLastWord. Methods:
+// navigate(direction[, filter]) (a node or 0), debug(value) (0),
+// addInitializer(string) (0), toPredicate([text]) (the first predicate of
+// CalculatePredicates, or 0) and trace([text]) (0). An object that wraps no
+// node throws a TypeError from every one of them.
 class POSNode : public JSObjectSupport<POSNode> {
  public:
   // A node with no children and no parent. Positions are character
@@ -161,9 +166,14 @@ class POSNode : public JSObjectSupport<POSNode> {
   // script or the composition of its children; `text`, when not empty, is a
   // construction string passed through the children's word scripts instead.
   // Results are cached in the result predicates until a call with a text or
-  // PrepareTree. A request while three calculations of this node are
-  // running throws a heap-allocated std::runtime_error "Infinite loop
-  // detected!" by pointer, leaving the node as it was.
+  // PrepareTree; an outermost calculation with results marks the node
+  // processed. While the parent's composition passes this node's k-th
+  // initializer around, the answer is that initializer alone. A request made
+  // while this node is being calculated starts one stage further and hands
+  // its results to that request only; one made while three calculations of
+  // this node are running throws a heap-allocated std::runtime_error
+  // "Infinite loop detected!" by pointer, leaving the node as it was. Other
+  // failures give no results (and a "FAILURE REASON" line when wanted).
   virtual std::vector<RefHandle<CPredicate>> CalculatePredicates(
       const std::string& text);
 
