@@ -211,6 +211,28 @@ TEST_F(ScriptRunnerTest, RetryFollowsAThrowToo) {
   EXPECT_EQ("PP[FOUND:1]", Desc(run.result));
 }
 
+TEST_F(ScriptRunnerTest, FailureOutsideTheScriptReachesTheCaller) {
+  // The retry cannot set curPredicate again once the script has made it
+  // refuse.
+  ScratchDir::Write("Conceptual Analysis/frozen.js",
+                    "Object.defineProperty(globalThis, 'curPredicate',"
+                    " {get: () => 1, set: v => { throw new Error('refused') },"
+                    " configurable: false})");
+  RefHandle<CPredicate> input = Read("PP[A:1]");
+  bool success = true;
+  try {
+    testing::internal::CaptureStdout();
+    quenlix::RunPredicateScript("frozen", quenlix::kWordScript, input,
+                                Over("NP", {Leaf("NOUN")}), &success);
+    testing::internal::GetCapturedStdout();
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_STREQ("Error: refused", e.what());
+  }
+  EXPECT_EQ("", quenlix::TopReference());
+}
+
 // Thrown by pointer; counts its deletions.
 struct CountedFailure : std::runtime_error {
   static int deleted;
