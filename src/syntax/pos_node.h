@@ -31,6 +31,7 @@
 #ifndef QUENLIX_SYNTAX_POS_NODE_H_
 #define QUENLIX_SYNTAX_POS_NODE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,9 +66,14 @@ enum NavigationDirection : std::uint32_t {
   eLastWord = 17,
 };
 
-// Scripts see a node as an object of the class "POSNode" (see
-// pos_node_script.cc for its members). The class is built at the first
-// construction of a node once V8 is running.
+// Scripts see a node as an object of the class "POSNode", built at the
+// first construction of a node once V8 is running. Read-only properties:
+// constructionLine, spelling, data, posType, wordIndex, parent (0 for a
+// root) and the direction constants eSibling ... eLastWord. Methods:
+// navigate(direction[, filter]) (a node or 0), debug(value) (0),
+// addInitializer(string) (0), toPredicate([text]) (the first predicate of
+// CalculatePredicates, or 0) and trace([text]) (0). An object that wraps no
+// node throws a TypeError from every one of them.
 class POSNode : public JSObjectSupport<POSNode> {
  public:
   // A node with no children and no parent. Positions are character
@@ -160,9 +166,14 @@ class POSNode : public JSObjectSupport<POSNode> {
   // script or the composition of its children; `text`, when not empty, is a
   // construction string passed through the children's word scripts instead.
   // Results are cached in the result predicates until a call with a text or
-  // PrepareTree. A request while three calculations of this node are
-  // running throws a heap-allocated std::runtime_error "Infinite loop
-  // detected!" by pointer, leaving the node as it was.
+  // PrepareTree; an outermost calculation with results marks the node
+  // processed. While the parent's composition passes this node's k-th
+  // initializer around, the answer is that initializer alone. A request made
+  // while this node is being calculated starts one stage further and hands
+  // its results to that request only; one made while three calculations of
+  // this node are running throws a heap-allocated std::runtime_error
+  // "Infinite loop detected!" by pointer, leaving the node as it was. Other
+  // failures give no results (and a "FAILURE REASON" line when wanted).
   virtual std::vector<RefHandle<CPredicate>> CalculatePredicates(
       const std::string& text);
 
@@ -282,6 +293,11 @@ class POSNode : public JSObjectSupport<POSNode> {
   // True without a filter, else when Match gives 0.
   static bool Passes(const POSNode& candidate, const POSNode* filter);
   RefHandle<POSNode> FindDescendant(const POSNode* filter);
+  // The three stages of CalculatePredicates and the two passes of its
+  // composition stage, defined with it.
+  void RunStages(const std::string& text);
+  std::size_t CollectInitializers();
+  void ComposeChildren(const std::string& text, std::size_t found);
 
   POSEntry pos_entry_;
   std::string spelling_;                      // the words covered

@@ -5,7 +5,10 @@
 // fails instead of reaching a null node.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "common/exceptions.h"
+#include "predicates/predicate.h"
 #include "script/javascript_host.h"
 #include "syntax/node_description.h"
 #include "syntax/pos_node.h"
@@ -119,6 +122,26 @@ void AddInitializerMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   info.GetReturnValue().Set(0);
 }
 
+void ToPredicateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  POSNode* node = NodeOf(isolate, info.This());
+  if (node == nullptr) return;
+  const std::vector<RefHandle<CPredicate>> predicates =
+      node->CalculatePredicates(OptionalText(info));
+  if (predicates.empty()) {
+    info.GetReturnValue().Set(0);
+    return;
+  }
+  CPredicate* first = predicates.front().get();
+  first->KeepAlive();
+  v8::Local<v8::Object> wrapper;
+  if (!CPredicate::Wrap(isolate->GetCurrentContext(), first)
+           .ToLocal(&wrapper)) {
+    throw CMathematicalError("Could not make the script object of a predicate");
+  }
+  info.GetReturnValue().Set(wrapper);
+}
+
 void TraceMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   POSNode* node = NodeOf(info.GetIsolate(), info.This());
   if (node == nullptr) return;
@@ -185,6 +208,7 @@ void POSNode::DefineScriptMembers(v8::Isolate* isolate,
       {"navigate", &NavigateMethod},
       {"debug", &DebugMethod},
       {"addInitializer", &AddInitializerMethod},
+      {"toPredicate", &ToPredicateMethod},
       {"trace", &TraceMethod},
   };
   for (const auto& m : methods) {

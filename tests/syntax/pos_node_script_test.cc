@@ -186,6 +186,7 @@ TEST_F(POSNodeScriptTest, AnObjectWithoutNodeThrowsATypeError) {
       "none.debug(1)",
       "none.trace('x')",
       "none.addInitializer('PP[A:1]')",
+      "none.toPredicate()",
       "POSNode = Object.getPrototypeOf(noun); POSNode.navigate.call({}, 8)",
   };
   for (const char* source : sources) {
