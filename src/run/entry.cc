@@ -9,6 +9,7 @@
 #include "common/calculation_context.h"
 #include "common/output.h"
 #include "common/ref_handle.h"
+#include "predicates/predicate_script.h"
 #include "run/dictionary_setup.h"
 #include "run/engine.h"
 #include "run/test_cases.h"
@@ -44,6 +45,7 @@ void WithRunEnvironment(
     const std::function<void(Quenlix& engine, StackBasedContext* run_context)>&
         body) {
   InitializeJavascript(program_path);
+  RegisterGlobalFunctions(PredicateGlobalFunctions());
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope handle_scope(isolate);
   // The run context and the engine are never released: the process idles
