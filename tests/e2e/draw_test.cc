@@ -16,6 +16,11 @@ void WriteData(const Workdir& dir) {
   dir.Write("TestCases/SimpleTestCases.txt",
             "{\nID = 7\nCONTENT = The cat sleeps\n}\n"
             "{\nID = 8\nCONTENT = the cat\nTARGETPOS = NP\n}\n");
+  // Noun phrases mean something; the sentence rule has no script, and its
+  // noun phrase is not calculated on its own, so sentences mean nothing.
+  dir.Write("Conceptual Analysis/Permutation scripts/NP.js",
+            "curPredicate.setPredicate("
+            "'PTRANS[ACTOR:CAT/OBJECT:PP[CLASS:BALL]]');\n");
 }
 
 RunResult Draw(const Workdir& dir, const std::string& arguments) {
@@ -67,14 +72,40 @@ TEST(DrawTest, GraphOfATestCase) {
   EXPECT_EQ(kGraphOf7, Draw(dir, "--dot 7").out);
 }
 
-TEST(DrawTest, TheTargetPartOfSpeechPicksTheTrees) {
+TEST(DrawTest, TheTargetPartOfSpeechPicksTheTreesAndTheirPredicates) {
   Workdir dir;
   WriteData(dir);
-  const std::string graph = Draw(dir, "--dot 8").out;
-  EXPECT_NE(std::string::npos, graph.find("label=\"ID 8: the cat\""));
-  EXPECT_NE(std::string::npos, graph.find("t1n0 [label=\"NP\\nTHE CAT"));
-  EXPECT_EQ(std::string::npos, graph.find("cluster_tree2"));
-  EXPECT_EQ(std::string::npos, graph.find("SENTENCE"));
+  EXPECT_EQ(
+      "digraph parse {\n"
+      "  graph [fontname=\"Helvetica\", labelloc=t, ordering=out, "
+      "label=\"ID 8: the cat\"];\n"
+      "  node [fontname=\"Helvetica\", fontsize=11, shape=box, "
+      "style=rounded];\n"
+      "  edge [arrowsize=0.6];\n"
+      "  subgraph cluster_tokens {\n"
+      "    label=\"Tokens\";\n"
+      "    { rank=same; k0; k1; }\n"
+      "    k0 [label=\"DET\\nTHE\\n0-2\"];\n"
+      "    k1 [label=\"NOUN\\nCAT\\n4-6\"];\n"
+      "    k0 -> k1;\n"
+      "  }\n"
+      "  subgraph cluster_tree1 {\n"
+      "    label=\"Tree 1\";\n"
+      "    t1n0 [label=\"NP\\nTHE CAT\\nrule: NP\", "
+      "style=\"rounded,filled\", fillcolor=\"#eef3fb\"];\n"
+      "    t1n1 [label=\"DET\\nTHE\"];\n"
+      "    t1n0 -> t1n1;\n"
+      "    t1n2 [label=\"NOUN\\nCAT\"];\n"
+      "    t1n0 -> t1n2;\n"
+      "    t1p [shape=note, style=filled, fillcolor=\"#fdf6d8\", "
+      "fontname=\"Courier\", label=\"PTRANS[ACTOR:CAT\\l       "
+      "OBJECT:PP[CLASS:BALL]]\\l\"];\n"
+      "    t1n1 -> t1p [style=invis];\n"
+      "    t1n2 -> t1p [style=invis];\n"
+      "  }\n"
+      "  k0 -> t1n0 [style=invis];\n"
+      "}\n",
+      Draw(dir, "--dot 8").out);
 }
 
 TEST(DrawTest, WritesTheSvgWithDot) {

@@ -77,7 +77,8 @@ int Draw(const char* program, const Arguments& args) {
   dup2(2, 1);
   quenlix::SetOutputFile("");
   quenlix::WithRunEnvironment(
-      program, [&](quenlix::Quenlix& engine, quenlix::StackBasedContext*) {
+      program,
+      [&](quenlix::Quenlix& engine, quenlix::StackBasedContext* run_context) {
         const int index = quenlix::FindTestCase(engine, args.id);
         if (index < 0) return;
         found = true;
@@ -86,6 +87,7 @@ int Draw(const char* program, const Arguments& args) {
         quenlix::LoadTransformRules(*rules, engine.flatFileName);
         quenlix::ParsedSentence parsed =
             quenlix::ParseCurrentTestCase(engine, rules);
+        quenlix::CalculateTreePredicates(parsed, run_context);
         quenlix::RefHandle<quenlix::CalculationContext> context =
             quenlix::CurrentContext();
         graph = quenlix::DrawParse(

@@ -3,6 +3,9 @@
 
 #include "common/calculation_context.h"
 #include "common/output.h"
+#include "predicates/predicate.h"
+#include "script/javascript_host.h"
+#include "script/script_library.h"
 #include "syntax/earley_parser.h"
 #include "syntax/node_description.h"
 #include "syntax/parser.h"
@@ -39,6 +42,31 @@ ParsedSentence ParseCurrentTestCase(Quenlix& engine, RefHandle<RuleSet> rules) {
     parsed.trees.push_back(TreePicture{candidates[i], {}});
   }
   return parsed;
+}
+
+void CalculateTreePredicates(ParsedSentence& parsed,
+                             StackBasedContext* run_context) {
+  v8::Isolate* isolate = JavascriptIsolate();
+  v8::HandleScope scope(isolate);
+  v8::Local<v8::Context> context = run_context->Get(isolate);
+  const std::string id = CurrentContext()->GetID();
+  CurrentContext()->SetResultPredicate(RefHandle<CPredicate>());
+  for (std::size_t h = 0; h < parsed.trees.size(); ++h) {
+    TreePicture& tree = parsed.trees[h];
+    const int sequence = static_cast<int>(h) + 1;
+    SetCurrentSequenceNumber(sequence);
+    ExecuteScript(context,
+                  FormatString("curSequence = '%s:%d';", id.c_str(), sequence),
+                  "quenlix-draw", false);
+    SetSyntacticContext(tree.root->Render(2));
+    tree.root->CountNodesUnder();
+    tree.root->PrepareTree(run_context, false);
+    for (const RefHandle<CPredicate>& predicate :
+         tree.root->CalculatePredicates("")) {
+      tree.predicates.push_back(predicate->ToString(true));
+    }
+  }
+  ClearFileCache();
 }
 
 }  // namespace quenlix

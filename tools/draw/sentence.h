@@ -8,6 +8,7 @@
 
 #include "common/ref_handle.h"
 #include "run/engine.h"
+#include "script/stack_based_context.h"
 #include "syntax/pos_list.h"
 #include "syntax/transform_rules.h"
 #include "tools/draw/drawing.h"
@@ -26,6 +27,14 @@ int FindTestCase(const Quenlix& engine, const std::string& id);
 // Parses the engine's current test case with `rules` and takes the nodes of
 // its TARGETPOS, longest span first, at most MAXCONCEPTUALANALYSIS of them.
 ParsedSentence ParseCurrentTestCase(Quenlix& engine, RefHandle<RuleSet> rules);
+
+// Calculates the predicates of every tree's root as the analysis does for
+// its numbered sequences (sequence number, curSequence and the syntactic
+// context set first), without post-processing and without printing, and
+// stores their multi-line texts in the pictures. Empties the script cache
+// at the end, as the analysis does.
+void CalculateTreePredicates(ParsedSentence& parsed,
+                             StackBasedContext* run_context);
 
 }  // namespace quenlix
 
