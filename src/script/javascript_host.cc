@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -38,6 +39,7 @@ struct HostState {
   std::string trace;
   bool trace_on = false;
   std::exception_ptr failure;
+  ScriptRunObserver observer;
 };
 
 HostState& State() {
@@ -195,6 +197,10 @@ class DepthGuard {
 
 }  // namespace
 
+void SetScriptRunObserver(ScriptRunObserver observer) {
+  State().observer = std::move(observer);
+}
+
 void InitializeJavascript(const char* program_path) {
   if (g_isolate != nullptr) return;
   v8::V8::InitializeICUDefaultLocation(program_path);
@@ -293,6 +299,7 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
   } else {
     script = precompiled->BindToCurrentContext();
   }
+  if (state.observer) state.observer(name, source);
 
   const bool tracing = TraceWanted(noTrace);
   const std::string indent(state.depth, '\t');

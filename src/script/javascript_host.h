@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "common/exceptions.h"
@@ -104,6 +105,13 @@ v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,
 std::string ToNativeString(v8::Local<v8::Value> value);
 // The value as a 32-bit integer; throws CMathematicalError when it has none.
 std::int32_t ToNativeInteger(v8::Local<v8::Value> value);
+
+// Called by ExecuteScript with the name and the source of every script it is
+// about to run (compiled), for tools that watch a run. An empty observer
+// (the start) watches nothing.
+using ScriptRunObserver =
+    std::function<void(const std::string& name, const std::string& source)>;
+void SetScriptRunObserver(ScriptRunObserver observer);
 
 // Sets the global variable `name` of `context`; throws CMathematicalError if
 // the global object refuses it.

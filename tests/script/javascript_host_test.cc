@@ -228,6 +228,20 @@ TEST_F(JavascriptHostTest, CompileErrorThrowsBeforeAnyTrace) {
   EXPECT_THROW(ExecuteScript(context_, "(", "test", true), CMathematicalError);
 }
 
+TEST_F(JavascriptHostTest, ObserverSeesEveryScriptThatCompiles) {
+  std::vector<std::string> seen;
+  SetScriptRunObserver([&](const std::string& name, const std::string& source) {
+    seen.push_back(name + "|" + source);
+  });
+  Run("1 + 1");
+  EXPECT_THROW(ExecuteScript(context_, "(", "broken", true),
+               CMathematicalError);
+  EXPECT_THROW(Run("throw 0"), CMathematicalError);
+  SetScriptRunObserver(nullptr);
+  Run("2");
+  EXPECT_EQ((std::vector<std::string>{"test|1 + 1", "test|throw 0"}), seen);
+}
+
 TEST_F(JavascriptHostTest, PrecompiledScriptRunsInTheGivenContext) {
   v8::Local<v8::UnboundScript> script =
       v8::ScriptCompiler::CompileUnboundScript(
