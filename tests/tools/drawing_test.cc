@@ -26,7 +26,7 @@ TEST(DrawingTest, TokensTreesRulesAndPredicates) {
 
   const std::string dot =
       DrawParse("ID 1: The cat", lattice,
-                {TreePicture{np, {"PP[CLASS:CAT\n   /TYPE:\"PET\"]"}}});
+                {CandidateTree{np, {"PP[CLASS:CAT\n   /TYPE:\"PET\"]"}}});
   EXPECT_EQ(
       "digraph parse {\n"
       "  graph [fontname=\"Helvetica\", labelloc=t, ordering=out, "

@@ -70,7 +70,7 @@ std::string DotText(const std::string& text, const std::string& line_end) {
 }
 
 std::string DrawParse(const std::string& title, const POSList& lattice,
-                      const std::vector<TreePicture>& trees) {
+                      const std::vector<CandidateTree>& trees) {
   std::string out =
       "digraph parse {\n"
       "  graph [fontname=\"Helvetica\", labelloc=t, ordering=out, label=\"" +

@@ -9,15 +9,9 @@
 #include "common/ref_handle.h"
 #include "syntax/pos_list.h"
 #include "syntax/pos_node.h"
+#include "tools/common/sentence.h"
 
 namespace quenlix {
-
-// One candidate tree and the predicates of its root, each as the text the
-// program prints (may be multi-line); none when the analysis gave none.
-struct TreePicture {
-  RefHandle<POSNode> root;
-  std::vector<std::string> predicates;
-};
 
 // One graph, drawn top to bottom: `title` above; the tokens of `lattice`
 // (its leaves) in lattice order in one row, each labelled with its part of
@@ -27,7 +21,7 @@ struct TreePicture {
 // each inner node also with the rule that built it, and the predicates
 // under the tree. The text is the same for the same input.
 std::string DrawParse(const std::string& title, const POSList& lattice,
-                      const std::vector<TreePicture>& trees);
+                      const std::vector<CandidateTree>& trees);
 
 // `text` as a DOT string body: backslashes and double quotes escaped, each
 // line ending in `line_end` ("\\n" centres, "\\l" left-justifies).

@@ -12,8 +12,8 @@
 #include "common/output.h"
 #include "run/entry.h"
 #include "syntax/transform_rules.h"
+#include "tools/common/sentence.h"
 #include "tools/draw/drawing.h"
-#include "tools/draw/sentence.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tokenizing, parsing and taking the candidate trees of one test case.
-#include "tools/draw/sentence.h"
+#include "tools/common/sentence.h"
 
 #include "common/calculation_context.h"
 #include "common/output.h"
@@ -39,7 +39,7 @@ ParsedSentence ParseCurrentTestCase(Quenlix& engine, RefHandle<RuleSet> rules) {
   const std::int32_t limit = context->GetMaxConceptualAnalysis();
   for (std::size_t i = 0;
        i < candidates.size() && static_cast<std::int32_t>(i) < limit; ++i) {
-    parsed.trees.push_back(TreePicture{candidates[i], {}});
+    parsed.trees.push_back(CandidateTree{candidates[i], {}});
   }
   return parsed;
 }
@@ -52,7 +52,7 @@ void CalculateTreePredicates(ParsedSentence& parsed,
   const std::string id = CurrentContext()->GetID();
   CurrentContext()->SetResultPredicate(RefHandle<CPredicate>());
   for (std::size_t h = 0; h < parsed.trees.size(); ++h) {
-    TreePicture& tree = parsed.trees[h];
+    CandidateTree& tree = parsed.trees[h];
     const int sequence = static_cast<int>(h) + 1;
     SetCurrentSequenceNumber(sequence);
     ExecuteScript(context,

@@ -1,7 +1,7 @@
-// One test case parsed for its pictures: tokenized and parsed as the
+// One test case evaluated for the tools: tokenized and parsed as the
 // evaluation does it, with the candidate trees the analysis would take.
-#ifndef QUENLIX_TOOLS_DRAW_SENTENCE_H_
-#define QUENLIX_TOOLS_DRAW_SENTENCE_H_
+#ifndef QUENLIX_TOOLS_COMMON_SENTENCE_H_
+#define QUENLIX_TOOLS_COMMON_SENTENCE_H_
 
 #include <string>
 #include <vector>
@@ -10,14 +10,21 @@
 #include "run/engine.h"
 #include "script/stack_based_context.h"
 #include "syntax/pos_list.h"
+#include "syntax/pos_node.h"
 #include "syntax/transform_rules.h"
-#include "tools/draw/drawing.h"
 
 namespace quenlix {
 
+// One candidate tree and the predicates of its root, each as the text the
+// program prints (may be multi-line); none when the analysis gave none.
+struct CandidateTree {
+  RefHandle<POSNode> root;
+  std::vector<std::string> predicates;
+};
+
 struct ParsedSentence {
-  RefHandle<POSList> lattice;      // tokens and every node built
-  std::vector<TreePicture> trees;  // in the order of the analysis
+  RefHandle<POSList> lattice;        // tokens and every node built
+  std::vector<CandidateTree> trees;  // in the order of the analysis
 };
 
 // The index among the engine's test cases of the first one whose ID is
@@ -31,11 +38,11 @@ ParsedSentence ParseCurrentTestCase(Quenlix& engine, RefHandle<RuleSet> rules);
 // Calculates the predicates of every tree's root as the analysis does for
 // its numbered sequences (sequence number, curSequence and the syntactic
 // context set first), without post-processing and without printing, and
-// stores their multi-line texts in the pictures. Empties the script cache
+// stores their multi-line texts with the trees. Empties the script cache
 // at the end, as the analysis does.
 void CalculateTreePredicates(ParsedSentence& parsed,
                              StackBasedContext* run_context);
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_TOOLS_DRAW_SENTENCE_H_
+#endif  // QUENLIX_TOOLS_COMMON_SENTENCE_H_
