@@ -394,3 +394,73 @@ TEST(CheckTest, UnknownArgument) {
 
 }  // namespace
 }  // namespace quenlix_test
+
+namespace quenlix_test {
+namespace {
+
+// Test case 1 parses "The cat sleeps" into [SENTENCE [NP THE CAT] SLEEPS].
+// The noun phrase's part-of-speech script ends its calculation, so the word
+// script of CAT never runs; the word script of SLEEPS calls a function
+// script, which runs with its include.
+void WriteCoverageData(const Workdir& dir) {
+  dir.Write(kSource, "the:x:DET\ncat:x:NOUN\nsleeps:x:VERB\nbig:x:ADJ\n");
+  dir.Write(kGrammar,
+            "NP: [DET] [NOUN] -> NP\nAP: [ADJ] [NOUN] -> NP\n"
+            "S: [NP] [VERB] -> SENTENCE\n");
+  dir.Write(kTestCases,
+            "OUTPUTTOKENS = TRUE\n{\nID = 1\nCONTENT = The cat sleeps\n}\n"
+            "{\nID = 2\nCONTENT = big cat\nENABLED = FALSE\n}\n");
+  dir.Write("Conceptual Analysis/POS scripts/NP.js", "1;\n");
+  dir.Write("Conceptual Analysis/POS scripts/VERB.js", "1;\n");
+  dir.Write("Conceptual Analysis/Permutation scripts/AP.js", "1;\n");
+  dir.Write("Conceptual Analysis/CAT.js",
+            "curPredicate.setPredicate('PP[CLASS:CAT]');\n");
+  dir.Write("Conceptual Analysis/SLEEPS.js",
+            "curPredicate.setPredicate('Make.cat()');\n");
+  dir.Write("Conceptual Analysis/Functions/Make.js",
+            "uses(Parts.js);\n"
+            "function cat() { return 'PP[CLASS:' + kind + ']'; }\n");
+  dir.Write("Conceptual Analysis/Functions/Parts.js", "var kind = 'CAT';\n");
+  dir.Write("Conceptual Analysis/Functions/Spare.js", "var spare = 1;\n");
+}
+
+TEST(CoverageTest, ListsWhatNoEnabledTestCaseUsed) {
+  Workdir dir;
+  WriteCoverageData(dir);
+  RunResult r = dir.RunProgram(QUENLIX_CHECK_BINARY, "--coverage");
+  EXPECT_EQ(
+      "0 errors, 0 warnings\n"
+      "SyntaxTransform.txt:2: note: the rule AP: [ADJ] [NOUN] -> NP built no "
+      "node\n"
+      "Conceptual Analysis/CAT.js: note: never ran\n"
+      "Conceptual Analysis/Functions/Spare.js: note: never ran\n"
+      "Conceptual Analysis/POS scripts/VERB.js: note: never ran\n"
+      "Conceptual Analysis/Permutation scripts/AP.js: note: never ran\n"
+      "streams.txt:4: note: no token had the part of speech ADJ\n"
+      "Coverage of 1 test case: 1 rule, 4 scripts and 1 part of speech "
+      "unused\n",
+      r.out);
+  EXPECT_EQ(0, r.status);
+  EXPECT_FALSE(dir.Exists("QuenlixOutput.txt"));
+}
+
+TEST(CoverageTest, EnablingTheSecondTestCaseUsesTheRestOfTheGrammar) {
+  Workdir dir;
+  WriteCoverageData(dir);
+  dir.Write(kTestCases,
+            "{\nID = 1\nCONTENT = The cat sleeps\n}\n"
+            "{\nID = 2\nCONTENT = big cat\nTARGETPOS = NP\n}\n");
+  RunResult r = dir.RunProgram(QUENLIX_CHECK_BINARY, "--coverage");
+  EXPECT_EQ(
+      "0 errors, 0 warnings\n"
+      "Conceptual Analysis/CAT.js: note: never ran\n"
+      "Conceptual Analysis/Functions/Spare.js: note: never ran\n"
+      "Conceptual Analysis/POS scripts/VERB.js: note: never ran\n"
+      "Conceptual Analysis/Permutation scripts/AP.js: note: never ran\n"
+      "Coverage of 2 test cases: 0 rules, 4 scripts and 0 parts of speech "
+      "unused\n",
+      r.out);
+}
+
+}  // namespace
+}  // namespace quenlix_test

@@ -22,6 +22,7 @@ namespace quenlix {
 // One rule as the loader will make it from one source line of the grammar.
 struct GrammarRule {
   int line;                       // of "SyntaxTransform.txt"
+  std::string text;               // "name: [A] [B] -> C" after expansion
   std::string name;               // "UNNAMMED" when the line gives none
   std::vector<std::string> left;  // part-of-speech names, in order
   std::string right;              // part-of-speech name
@@ -46,6 +47,8 @@ struct DataFacts {
   // Upper-case word -> its parts of speech.
   std::map<std::string, std::set<std::string>> words;
   std::set<std::string> dictionary_pos;
+  // Part of speech -> the source line that names it first.
+  std::map<std::string, int> pos_lines;
   std::vector<GrammarRule> rules;  // in the loader's order
   std::vector<TestCaseFacts> test_cases;
 };
@@ -67,8 +70,12 @@ void CheckGrammarReach(const DataFacts& facts, Findings& findings);
 // permutation scripts against the dictionary and the grammar.
 void CheckScripts(const DataFacts& facts, Findings& findings);
 
-// Every check above, in order.
-void CheckWorkingDirectory(Findings& findings);
+// The script files the program may run: the .js files of the script
+// folders, sorted.
+std::vector<std::string> ScriptFiles();
+
+// Every check above, in order; returns what they learnt.
+DataFacts CheckWorkingDirectory(Findings& findings);
 
 }  // namespace quenlix
 

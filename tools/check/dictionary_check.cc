@@ -138,6 +138,7 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
     }
     facts.words[word].insert(pos);
     facts.dictionary_pos.insert(pos);
+    facts.pos_lines.emplace(pos, line.number);
   }
   if (source.unterminated.number != 0) {
     findings.Error(file, source.unterminated.number,

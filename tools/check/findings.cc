@@ -18,16 +18,27 @@ void Findings::Warning(const std::string& file, int line,
   Add(Finding{file, line, 0, Severity::kWarning, message});
 }
 
+void Findings::Note(const std::string& file, int line,
+                    const std::string& message) {
+  Add(Finding{file, line, 0, Severity::kNote, message});
+}
+
 void Findings::Add(Finding finding) {
-  if (finding.severity == Severity::kError) {
-    ++errors_;
-  } else {
-    ++warnings_;
+  switch (finding.severity) {
+    case Severity::kError:
+      ++errors_;
+      break;
+    case Severity::kWarning:
+      ++warnings_;
+      break;
+    case Severity::kNote:
+      ++notes_;
+      break;
   }
   findings_.push_back(std::move(finding));
 }
 
-std::string Findings::Text() const {
+std::string Findings::Lines() const {
   std::map<std::string, std::size_t> file_order;
   for (const Finding& f : findings_) {
     file_order.emplace(f.file, file_order.size());
@@ -43,10 +54,13 @@ std::string Findings::Text() const {
                    });
   std::string text;
   for (const Finding* f : sorted) text += FormatFinding(*f) + "\n";
-  text += FormatString("%d error%s, %d warning%s\n", errors_,
-                       errors_ == 1 ? "" : "s", warnings_,
-                       warnings_ == 1 ? "" : "s");
   return text;
+}
+
+std::string Findings::Text() const {
+  return Lines() + FormatString("%d error%s, %d warning%s\n", errors_,
+                                errors_ == 1 ? "" : "s", warnings_,
+                                warnings_ == 1 ? "" : "s");
 }
 
 std::string FormatFinding(const Finding& finding) {
@@ -55,8 +69,8 @@ std::string FormatFinding(const Finding& finding) {
   if (finding.line > 0 && finding.column > 0) {
     text += ":" + std::to_string(finding.column);
   }
-  text += finding.severity == Severity::kError ? ": error: " : ": warning: ";
-  return text + finding.message;
+  static const char* const kLabels[] = {": error: ", ": warning: ", ": note: "};
+  return text + kLabels[static_cast<int>(finding.severity)] + finding.message;
 }
 
 }  // namespace quenlix

@@ -97,8 +97,10 @@ void CheckRule(DataFacts& facts, LineFindings& out, int line,
   if (right.find('|') != std::string::npos) {
     out.Warning("only the first part of speech of the right side counts");
   }
+  const std::string text =
+      (name == kUnnamedRuleName ? "" : name + ": ") + left + " -> " + right;
   GrammarRule rule{
-      line, name, {}, right_node->GetPOSEntry().name(), max_recursivity};
+      line, text, name, {}, right_node->GetPOSEntry().name(), max_recursivity};
   for (const RefHandle<POSNode>& e : elements) {
     rule.left.push_back(e->GetPOSEntry().name());
   }

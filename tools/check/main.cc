@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "common/output.h"
 #include "script/javascript_host.h"
+#include "tools/check/coverage.h"
 #include "tools/check/data_check.h"
 
 namespace {
@@ -19,22 +21,33 @@ const char kUsage[] =
     "finding as file:line: error|warning: message, then a summary.\n"
     "Exit status 1 when an error was found.\n";
 
-int Check(const char* program) {
+int Check(const char* program, bool coverage) {
   quenlix::InitializeJavascript(program);
   v8::Isolate* isolate = quenlix::JavascriptIsolate();
   v8::HandleScope scope(isolate);
   v8::Local<v8::Context> context = v8::Context::New(isolate);
   v8::Context::Scope context_scope(context);
   quenlix::Findings findings;
-  quenlix::CheckWorkingDirectory(findings);
+  const quenlix::DataFacts facts = quenlix::CheckWorkingDirectory(findings);
   quenlix::ConsoleOutput("%s", findings.Text().c_str());
-  return findings.errors() != 0 ? 1 : 0;
+  if (!coverage) return findings.errors() != 0 ? 1 : 0;
+  quenlix::Findings notes;
+  const quenlix::CoverageCounts counts =
+      quenlix::CheckCoverage(program, facts, notes);
+  quenlix::ConsoleOutput("%s%s", notes.Lines().c_str(),
+                         quenlix::CoverageSummary(counts).c_str());
+  return findings.errors() + notes.errors() != 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  bool coverage = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--coverage") == 0) {
+      coverage = true;
+      continue;
+    }
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
@@ -43,7 +56,14 @@ int main(int argc, char* argv[]) {
                  kUsage);
     return 2;
   }
-  const int status = Check(argv[0]);
+  int status = 1;
+  try {
+    status = Check(argv[0], coverage);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quenlix-check: %s\n", e.what());
+  } catch (const std::exception* e) {
+    std::fprintf(stderr, "quenlix-check: %s\n", e->what());
+  }
   std::fflush(stdout);
   // V8 is left as it is; no teardown runs at exit.
   std::_Exit(status);

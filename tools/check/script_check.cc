@@ -90,6 +90,22 @@ void CheckCompiles(const std::string& path, const std::string& text,
   findings.Add(finding);
 }
 
+// Every file below the script folders, sorted.
+std::vector<std::string> FilesBelow() {
+  std::vector<std::string> files;
+  for (const char* root : {kAnalysisFolder, kFeedbackFolder}) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) continue;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      files.push_back(it->path().generic_string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 class ScriptChecker {
  public:
   ScriptChecker(const DataFacts& facts, Findings& findings)
@@ -256,13 +272,26 @@ void CheckScripts(const DataFacts& facts, Findings& findings) {
   ScriptChecker(facts, findings).Run();
 }
 
-void CheckWorkingDirectory(Findings& findings) {
+std::vector<std::string> ScriptFiles() {
+  std::vector<std::string> scripts;
+  for (const std::string& path : FilesBelow()) {
+    const std::size_t slash = path.rfind('/');
+    if (FolderOf(path.substr(0, slash)) != Folder::kNone &&
+        EndsWith(path, ".js")) {
+      scripts.push_back(path);
+    }
+  }
+  return scripts;
+}
+
+DataFacts CheckWorkingDirectory(Findings& findings) {
   DataFacts facts;
   CheckTestCases(facts, findings);
   CheckDictionarySource(facts, findings);
   CheckGrammar(facts, findings);
   CheckGrammarReach(facts, findings);
   CheckScripts(facts, findings);
+  return facts;
 }
 
 }  // namespace quenlix
