@@ -80,7 +80,8 @@ void Disambiguate(StackBasedContext* run_context, RefHandle<CPredicate>& best,
     keep_going = true;
     if (best.get() != nullptr) {
       // The run context keeps purestPredicate after this sentence's
-      // predicates are released, so the predicate must outlive them.
+      // predicates are released; a best that no script run was given (a
+      // missing script hands back its input unkept) must outlive them too.
       best->KeepAlive();
       v8::Isolate* isolate = JavascriptIsolate();
       v8::HandleScope scope(isolate);
