@@ -408,7 +408,8 @@ void WriteCoverageData(const Workdir& dir) {
             "NP: [DET] [NOUN] -> NP\nAP: [ADJ] [NOUN] -> NP\n"
             "S: [NP] [VERB] -> SENTENCE\n");
   dir.Write(kTestCases,
-            "OUTPUTTOKENS = TRUE\n{\nID = 1\nCONTENT = The cat sleeps\n}\n"
+            "OUTPUTTOKENS = TRUE\n{\nID = 1\nCONTENT = The cat sleeps\n"
+            "FEEDBACK = Report\n}\n"
             "{\nID = 2\nCONTENT = big cat\nENABLED = FALSE\n}\n");
   dir.Write("Conceptual Analysis/POS scripts/NP.js", "1;\n");
   dir.Write("Conceptual Analysis/POS scripts/VERB.js", "1;\n");
@@ -422,6 +423,8 @@ void WriteCoverageData(const Workdir& dir) {
             "function cat() { return 'PP[CLASS:' + kind + ']'; }\n");
   dir.Write("Conceptual Analysis/Functions/Parts.js", "var kind = 'CAT';\n");
   dir.Write("Conceptual Analysis/Functions/Spare.js", "var spare = 1;\n");
+  dir.Write("Feedback/Report.js", "1;\n");
+  dir.Write("Conceptual Analysis/Disambiguation/Unused.js", "1;\n");
 }
 
 TEST(CoverageTest, ListsWhatNoEnabledTestCaseUsed) {
@@ -433,11 +436,12 @@ TEST(CoverageTest, ListsWhatNoEnabledTestCaseUsed) {
       "SyntaxTransform.txt:2: note: the rule AP: [ADJ] [NOUN] -> NP built no "
       "node\n"
       "Conceptual Analysis/CAT.js: note: never ran\n"
+      "Conceptual Analysis/Disambiguation/Unused.js: note: never ran\n"
       "Conceptual Analysis/Functions/Spare.js: note: never ran\n"
       "Conceptual Analysis/POS scripts/VERB.js: note: never ran\n"
       "Conceptual Analysis/Permutation scripts/AP.js: note: never ran\n"
       "streams.txt:4: note: no token had the part of speech ADJ\n"
-      "Coverage of 1 test case: 1 rule, 4 scripts and 1 part of speech "
+      "Coverage of 1 test case: 1 rule, 5 scripts and 1 part of speech "
       "unused\n",
       r.out);
   EXPECT_EQ(0, r.status);
@@ -454,10 +458,12 @@ TEST(CoverageTest, EnablingTheSecondTestCaseUsesTheRestOfTheGrammar) {
   EXPECT_EQ(
       "0 errors, 0 warnings\n"
       "Conceptual Analysis/CAT.js: note: never ran\n"
+      "Conceptual Analysis/Disambiguation/Unused.js: note: never ran\n"
       "Conceptual Analysis/Functions/Spare.js: note: never ran\n"
       "Conceptual Analysis/POS scripts/VERB.js: note: never ran\n"
       "Conceptual Analysis/Permutation scripts/AP.js: note: never ran\n"
-      "Coverage of 2 test cases: 0 rules, 4 scripts and 0 parts of speech "
+      "Feedback/Report.js: note: never ran\n"
+      "Coverage of 2 test cases: 0 rules, 6 scripts and 0 parts of speech "
       "unused\n",
       r.out);
 }

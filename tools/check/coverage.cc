@@ -147,7 +147,7 @@ CoverageCounts CheckCoverage(const char* program, const DataFacts& facts,
             try {
               ParsedSentence parsed = ParseCurrentTestCase(engine, rules);
               NoteUses(*parsed.lattice, used_rules, used_pos);
-              CalculateTreePredicates(parsed, run_context);
+              engine.PerformConceptualAnalysis(run_context, parsed.lattice);
             } catch (const std::exception& e) {
               failure = e.what();
             } catch (const std::exception* e) {
