@@ -225,6 +225,11 @@ TEST(CheckTest, DictionarySourceFaults) {
        "streams.txt:10: warning: dropped: SET has five parts of speech "
        "already, the most a word can hold\n",
        kOneWarning},
+      {kSource, nullptr,
+       "article_testcases_streams.txt: error: no dictionary source "
+       "(\"streams.txt\" or \"article_testcases_streams.txt\"): the "
+       "dictionary is empty and no sentence gives a token\n",
+       kOneError},
       {kSource, "the:x:DET\ncat:x:NOUN\nruns:x:VERB\ndog:x:NOUN",
        "streams.txt:4: error: not read: the last line has no line break\n",
        kOneError},

@@ -108,6 +108,18 @@ TEST(DrawTest, TheTargetPartOfSpeechPicksTheTreesAndTheirPredicates) {
       Draw(dir, "--dot 8").out);
 }
 
+TEST(DrawTest, TheTreesCanBeLimited) {
+  Workdir dir;
+  WriteData(dir);
+  const std::string graph = Draw(dir, "-n 0 --dot 7").out;
+  const std::string tokens_only =
+      std::string(kGraphOf7).substr(
+          0, std::string(kGraphOf7).find("  subgraph cluster_tree1")) +
+      "}\n";
+  EXPECT_EQ(tokens_only, graph);
+  EXPECT_EQ(kGraphOf7, Draw(dir, "-n 1 --dot 7").out);
+}
+
 TEST(DrawTest, WritesTheSvgWithDot) {
   if (std::system("command -v dot > /dev/null") != 0) {
     GTEST_SKIP() << "Graphviz's dot is not installed";
@@ -135,7 +147,8 @@ TEST(DrawTest, Failures) {
   EXPECT_EQ("", r.out);
   EXPECT_NE(std::string::npos,
             r.err.find("quenlix-draw: no test case has the ID \"9\"\n"));
-  for (const char* arguments : {"", "7 8", "--bogus 7", "7 -o"}) {
+  for (const char* arguments :
+       {"", "7 8", "--bogus 7", "7 -o", "-n x 7", "-n -1 7", "7 -n"}) {
     r = Draw(dir, arguments);
     EXPECT_EQ(2, r.status) << arguments;
     EXPECT_EQ(0u, r.err.find("usage: quenlix-draw")) << arguments;

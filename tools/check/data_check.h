@@ -44,6 +44,9 @@ struct TestCaseFacts {
 
 struct DataFacts {
   std::string source;  // the dictionary source file read
+  // Whether it could be read. Without it every rule and word script is
+  // unused, which one error says: the checks of reach and names are left out.
+  bool source_read = false;
   // Upper-case word -> its parts of speech.
   std::map<std::string, std::set<std::string>> words;
   std::set<std::string> dictionary_pos;

@@ -52,6 +52,7 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
                    "empty and no sentence gives a token");
     return;
   }
+  facts.source_read = true;
   // Word -> its distinct (part of speech, datum) pairs, in slot order.
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> slots;
   std::vector<std::string> data;

@@ -203,6 +203,7 @@ void CheckGrammar(DataFacts& facts, Findings& findings) {
 }
 
 void CheckGrammarReach(const DataFacts& facts, Findings& findings) {
+  if (!facts.source_read) return;
   std::set<std::string> tokens = facts.dictionary_pos;
   bool bottom_up = false;
   for (const TestCaseFacts& t : facts.test_cases) {

@@ -166,7 +166,7 @@ class ScriptChecker {
         continue;
       }
       CheckCompiles(path, text, findings_);
-      CheckName(kind, path, ScriptName(file_name));
+      if (facts_.source_read) CheckName(kind, path, ScriptName(file_name));
       if (kind == Folder::kFunctions) CheckIncludes(path, text);
     }
   }

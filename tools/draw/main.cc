@@ -18,14 +18,15 @@
 namespace {
 
 const char kUsage[] =
-    "usage: quenlix-draw [-o FILE] [--dot] ID\n"
+    "usage: quenlix-draw [-o FILE] [-n TREES] [--dot] ID\n"
     "Draws the tokens and candidate trees of the test case ID of the working\n"
-    "directory into FILE (default: ID.svg) with Graphviz's dot; --dot prints\n"
-    "the Graphviz input instead.\n";
+    "directory into FILE (default: ID.svg) with Graphviz's dot, at most TREES\n"
+    "trees; --dot prints the Graphviz input instead.\n";
 
 struct Arguments {
   std::string id;
   std::string output;
+  int trees = -1;  // no limit of our own
   bool dot_only = false;
 };
 
@@ -35,6 +36,11 @@ bool ReadArguments(int argc, char* argv[], Arguments& args) {
       args.dot_only = true;
     } else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
       args.output = argv[++i];
+    } else if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || n < 0 || n > 100000) return false;
+      args.trees = static_cast<int>(n);
     } else if (argv[i][0] == '-' || !args.id.empty()) {
       return false;
     } else {
@@ -87,6 +93,10 @@ int Draw(const char* program, const Arguments& args) {
         quenlix::LoadTransformRules(*rules, engine.flatFileName);
         quenlix::ParsedSentence parsed =
             quenlix::ParseCurrentTestCase(engine, rules);
+        if (args.trees >= 0 &&
+            parsed.trees.size() > static_cast<std::size_t>(args.trees)) {
+          parsed.trees.resize(args.trees);
+        }
         quenlix::CalculateTreePredicates(parsed, run_context);
         quenlix::RefHandle<quenlix::CalculationContext> context =
             quenlix::CurrentContext();
