@@ -139,6 +139,29 @@ TEST(DrawTest, WritesTheSvgWithDot) {
   EXPECT_NE(std::string::npos, dir.Read("tree of 8.svg").find("<svg"));
 }
 
+TEST(DrawTest, AnIdWithQuotesIsAnyOtherText) {
+  Workdir dir;
+  WriteData(dir);
+  dir.Write("TestCases/SimpleTestCases.txt",
+            "{\nID = it's \"8\"\nCONTENT = the cat\nTARGETPOS = NP\n}\n");
+  // Function scripts run in the run's context, which holds curSequence.
+  dir.Write("Conceptual Analysis/Permutation scripts/NP.js",
+            "curPredicate.setPredicate('Sequence.check()');\n");
+  dir.Write(
+      "Conceptual Analysis/Functions/Sequence.js",
+      "function check() {\n"
+      "  return curSequence === 'it\\'s \"8\":1' ? 'PP[SEQUENCE:RIGHT]'\n"
+      "                                          : 'PP[SEQUENCE:WRONG]';\n"
+      "}\n");
+  RunResult r = Draw(dir, "--dot \"it's \\\"8\\\"\"");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos,
+            r.out.find("label=\"ID it's \\\"8\\\": the cat\""))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("label=\"PP[SEQUENCE:RIGHT]\\l\""))
+      << r.out;
+}
+
 TEST(DrawTest, Failures) {
   Workdir dir;
   WriteData(dir);

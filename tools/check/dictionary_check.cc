@@ -80,8 +80,8 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
         data.push_back(datum);
         if (data.size() > kStorableIndices) {
           findings.Error(file, line.number,
-                         "a thousandth distinct datum cannot be stored: the "
-                         "dictionary build stops here and saves nothing");
+                         "more than 1000 distinct data cannot be stored: the "
+                         "dictionary build fails and saves nothing");
           return;
         }
       }
@@ -117,8 +117,8 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
       names.push_back(pos);
       if (names.size() > kStorableIndices) {
         findings.Error(file, line.number,
-                       "a thousandth part-of-speech name cannot be stored: "
-                       "the dictionary build stops here and saves nothing");
+                       "more than 1000 part-of-speech names cannot be "
+                       "stored: the dictionary build fails and saves nothing");
         return;
       }
     }

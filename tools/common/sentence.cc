@@ -55,9 +55,12 @@ void CalculateTreePredicates(ParsedSentence& parsed,
     CandidateTree& tree = parsed.trees[h];
     const int sequence = static_cast<int>(h) + 1;
     SetCurrentSequenceNumber(sequence);
-    ExecuteScript(context,
-                  FormatString("curSequence = '%s:%d';", id.c_str(), sequence),
-                  "quenlix-draw", false);
+    ExecuteScript(
+        context,
+        "curSequence = " +
+            ScriptStringLiteral(FormatString("%s:%d", id.c_str(), sequence)) +
+            ";",
+        "quenlix-draw", false);
     SetSyntacticContext(tree.root->Render(2));
     tree.root->CountNodesUnder();
     tree.root->PrepareTree(run_context, false);
