@@ -36,6 +36,14 @@ class FlatHashMap {
     ++size_;
   }
 
+  // The value stored under `key`, stored first as Value() when missing.
+  // Valid until the next Insert.
+  Value* FindOrInsert(const Key& key) {
+    if (Value* found = Find(key)) return found;
+    Insert(key, Value());
+    return Find(key);
+  }
+
   // Removes `key` if it is stored.
   void Erase(const Key& key) {
     std::size_t hole = Home(key);
@@ -83,6 +91,7 @@ class FlatHashMap {
   };
 
   static std::uint64_t Bits(std::uint32_t key) { return key; }
+  static std::uint64_t Bits(std::uint64_t key) { return key; }
   template <class T>
   static std::uint64_t Bits(T* key) {
     return reinterpret_cast<std::uintptr_t>(key);

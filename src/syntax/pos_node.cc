@@ -32,6 +32,32 @@ POSNode::POSNode(const POSEntry& pos_entry, const std::string& spelling,
       calculation_flag_(false),
       calculation_stage_(0) {}
 
+namespace {
+// Memory of dropped nodes, each sizeof(POSNode) bytes, for reuse.
+std::vector<void*>& FreeNodeMemory() {
+  static auto* free_memory = new std::vector<void*>();
+  return *free_memory;
+}
+}  // namespace
+
+void* POSNode::operator new(std::size_t size) {
+  std::vector<void*>& free_memory = FreeNodeMemory();
+  if (size != sizeof(POSNode) || free_memory.empty())
+    return ::operator new(size);
+  void* memory = free_memory.back();
+  free_memory.pop_back();
+  return memory;
+}
+
+void POSNode::operator delete(void* memory, std::size_t size) {
+  if (memory == nullptr) return;
+  if (size != sizeof(POSNode)) {
+    ::operator delete(memory);
+    return;
+  }
+  FreeNodeMemory().push_back(memory);
+}
+
 POSNode::~POSNode() {
   // A child may outlive this node (the lattice holds it too); leave it a
   // root rather than with a dangling link.
@@ -74,7 +100,81 @@ std::uint64_t g_key_epoch = 1;
 }  // namespace
 
 void POSNode::KeyChanging() {
-  if (key_epoch_ != 0) ++g_key_epoch;
+  if (key_epoch_ != 0 || hash_epoch_ != 0) ++g_key_epoch;
+}
+
+// The hash is polynomial over the bytes of the key text, so a parent's hash
+// follows from its own bytes and the children's (hash, base^length) pairs:
+// appending text t to text s gives h(s) * base^|t| + h(t).
+namespace {
+const std::uint64_t kKeyHashBase = 0x100000001b3ull;
+
+struct KeyHasher {
+  std::uint64_t hash = 0;
+  std::uint64_t power = 1;
+
+  void Byte(unsigned char c) {
+    hash = hash * kKeyHashBase + c;
+    power *= kKeyHashBase;
+  }
+  void Bytes(const char* begin, const char* end) {
+    for (; begin != end; ++begin) Byte(static_cast<unsigned char>(*begin));
+  }
+  template <class Number>
+  void Decimal(Number value) {
+    char number[16];
+    Bytes(number, std::to_chars(number, number + sizeof number, value).ptr);
+  }
+  void Append(std::uint64_t other_hash, std::uint64_t other_power) {
+    hash = hash * other_power + other_hash;
+    power *= other_power;
+  }
+};
+}  // namespace
+
+std::uint64_t POSNode::GetKeyHash() const {
+  if (hash_epoch_ == g_key_epoch) return key_hash_;
+  KeyHasher h;
+  h.Byte('\\');
+  h.Decimal(static_cast<std::uint32_t>(start_position_));
+  h.Byte('.');
+  h.Decimal(static_cast<std::uint32_t>(end_position_));
+  h.Byte('.');
+  h.Decimal(pos_entry_.code());
+  if (!data_.empty()) {
+    h.Byte('.');
+    h.Bytes(data_.data(), data_.data() + data_.size());
+  }
+  for (const RefHandle<POSNode>& child : children_) {
+    h.Byte('/');
+    const std::uint64_t child_hash = child->GetKeyHash();
+    h.Append(child_hash, child->key_power_);
+  }
+  h.Byte('\\');
+  key_hash_ = h.hash;
+  key_power_ = h.power;
+  hash_epoch_ = g_key_epoch;
+  return key_hash_;
+}
+
+bool POSNode::SameStructure(const POSNode& a, const POSNode& b) {
+  if (&a == &b) return true;
+  if (a.start_position_ != b.start_position_ ||
+      a.end_position_ != b.end_position_ ||
+      a.pos_entry_.code() != b.pos_entry_.code() || a.data_ != b.data_ ||
+      a.children_.size() != b.children_.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.children_.size(); ++i) {
+    if (!SameStructure(*a.children_[i], *b.children_[i])) return false;
+  }
+  return true;
+}
+
+bool POSNode::SameKey(const POSNode& a, const POSNode& b) {
+  // Data may hold the key's own separators, so different fields can still
+  // spell the same key; the texts decide then.
+  return SameStructure(a, b) || a.CurrentKey() == b.CurrentKey();
 }
 
 std::string POSNode::GetKey() const { return CurrentKey(); }
@@ -233,6 +333,11 @@ bool POSNode::IsProcessed() const { return processed_; }
 void POSNode::AddChild(POSNode* child) {
   KeyChanging();
   children_.push_back(RefHandle<POSNode>(child));
+}
+
+void POSNode::AddChild(const RefHandle<POSNode>& child) {
+  KeyChanging();
+  children_.push_back(child);
 }
 
 std::int32_t POSNode::CountDescendants() const {

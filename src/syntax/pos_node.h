@@ -73,6 +73,12 @@ class POSNode {
   // Releases the children (after clearing their parent links to this node).
   virtual ~POSNode();
 
+  // Nodes are made and dropped by the thousand in one parse, so the memory
+  // of dropped nodes is kept for the next ones. Classes derived from
+  // POSNode use the ordinary heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
+
   // Clears the processed mark of every node below this one, and of this
   // node too when `include_self` is true.
   virtual void ClearProcessed(bool include_self);
@@ -103,6 +109,16 @@ class POSNode {
   // each child, and a closing backslash. Equal keys mean the same
   // constituent; the lattice drops duplicates by it.
   virtual std::string GetKey() const;
+
+  // A 64-bit hash of the text GetKey gives, computed from the node's fields
+  // and its children's hashes without building any text, and kept like the
+  // key. Equal keys give equal hashes.
+  std::uint64_t GetKeyHash() const;
+
+  // Whether `a` and `b` have equal keys. Compares positions, code, data and
+  // children first and builds key texts only when that finds a difference
+  // that the texts might still hide.
+  static bool SameKey(const POSNode& a, const POSNode& b);
 
   virtual std::string GetData() const;
   virtual void SetData(const std::string& data);
@@ -189,6 +205,10 @@ class POSNode {
   // the registry. The child's parent link is left alone (PrepareTree sets
   // it). `child` must be a heap node.
   void AddChild(POSNode* child);
+  // The same for a child already held by a handle: no registry look-up.
+  void AddChild(const RefHandle<POSNode>& child);
+  // Makes room for `count` children.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
   POSEntry GetPOSEntry() const { return pos_entry_; }
 
@@ -219,6 +239,8 @@ class POSNode {
   const std::string& CurrentKey() const;
   // Called before a change of what the key shows.
   void KeyChanging();
+  // Whether the fields and subtrees of both give the same key text.
+  static bool SameStructure(const POSNode& a, const POSNode& b);
   // Index of `node` among the children, or -1.
   int IndexOfChild(const POSNode* node) const;
   // True without a filter, else when Match gives 0.
@@ -244,6 +266,11 @@ class POSNode {
   std::string label_;                    // filled by CacheLabels
   mutable std::string key_;              // the key, as of key_epoch_
   mutable std::uint64_t key_epoch_ = 0;  // 0: the key was never built
+  // The key's hash and the hash base raised to the key's length, as of
+  // hash_epoch_ (0: never computed).
+  mutable std::uint64_t key_hash_ = 0;
+  mutable std::uint64_t key_power_ = 1;
+  mutable std::uint64_t hash_epoch_ = 0;
 };
 
 // Strict ordering of node handles for sorting a list whose nodes all carry
