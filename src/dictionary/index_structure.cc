@@ -19,7 +19,9 @@
 // with '_' ('__7', '_-1', '999').
 //
 // Files are accessed with one positioned read or write per record (or per
-// run of consecutive records), never byte by byte.
+// run of consecutive records), never byte by byte. The working file of a new
+// index, which no one else can open once it is unlinked, is kept in memory
+// instead, in the same layout.
 #include "dictionary/index_structure.h"
 
 #include <fcntl.h>
@@ -137,6 +139,17 @@ class IndexStructure::File {
 
   std::uint64_t Size() const { return size_; }
 
+  // From now on the content lives in memory, the file itself is no longer
+  // read or written. Only for a file no one else can open: one created and
+  // unlinked. What was written before is carried over.
+  void KeepInMemory() {
+    std::vector<char> written(static_cast<std::size_t>(size_));
+    const std::size_t read = ReadAt(0, written.data(), written.size());
+    in_memory_ = true;
+    size_ = 0;
+    WriteAt(0, written.data(), read);
+  }
+
   bool IsSameFile(const struct stat& st) const {
     return st.st_dev == device_ && st.st_ino == inode_;
   }
@@ -144,6 +157,16 @@ class IndexStructure::File {
   // Reads up to `length` bytes at `offset`; fewer only at the end of the
   // file.
   std::size_t ReadAt(std::uint64_t offset, char* data, std::size_t length) {
+    if (in_memory_) {
+      if (offset >= size_) return 0;
+      length = static_cast<std::size_t>(
+          std::min<std::uint64_t>(length, size_ - offset));
+      CopyBlocks(offset, length,
+                 [&](char* block, std::size_t done, std::size_t piece) {
+                   std::memcpy(data + done, block, piece);
+                 });
+      return length;
+    }
     std::size_t done = 0;
     while (done < length) {
       const ssize_t n = ::pread(fd_, data + done, length - done,
@@ -177,7 +200,34 @@ class IndexStructure::File {
  private:
   File(const std::string& name, int fd) : name_(name), fd_(fd) {}
 
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+  // Calls `copy(block_bytes, done, piece)` for each piece of the range
+  // [offset, offset + length) of the in-memory content, in order, making
+  // the blocks it needs.
+  template <class Copy>
+  void CopyBlocks(std::uint64_t offset, std::size_t length, Copy copy) {
+    std::size_t done = 0;
+    while (done < length) {
+      const std::uint64_t at = offset + done;
+      const std::size_t block = static_cast<std::size_t>(at / kBlockBytes);
+      const std::size_t within = static_cast<std::size_t>(at % kBlockBytes);
+      const std::size_t piece = std::min(length - done, kBlockBytes - within);
+      while (blocks_.size() <= block)
+        blocks_.emplace_back(new char[kBlockBytes]);
+      copy(blocks_[block].get() + within, done, piece);
+      done += piece;
+    }
+  }
+
   void WriteFully(std::uint64_t offset, const char* data, std::size_t length) {
+    if (in_memory_) {
+      CopyBlocks(offset, length,
+                 [&](char* block, std::size_t done, std::size_t piece) {
+                   std::memcpy(block, data + done, piece);
+                 });
+      return;
+    }
     std::size_t done = 0;
     while (done < length) {
       const ssize_t n = ::pwrite(fd_, data + done, length - done,
@@ -193,6 +243,8 @@ class IndexStructure::File {
   std::string name_;
   int fd_;
   std::uint64_t size_ = 0;
+  bool in_memory_ = false;
+  std::vector<std::unique_ptr<char[]>> blocks_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
@@ -220,7 +272,13 @@ IndexStructure::IndexStructure()
   if (!file_) throw FileErrorException();
   // The open file stays usable; removing its name now means no run leaves
   // it behind, however the process ends.
-  if (std::remove(file_name_.c_str()) == 0) remove_on_close_ = false;
+  if (std::remove(file_name_.c_str()) == 0) {
+    remove_on_close_ = false;
+    // Nothing else can reach the file now, so its records are kept in
+    // memory: a node read back after a trim costs a copy, not a system
+    // call.
+    file_->KeepInMemory();
+  }
   WriteHeader(*file_);
 }
 

@@ -145,8 +145,10 @@ class IndexStructure {
   // Creates an empty index over a new temporary working file
   // "IndexStructure_<n>.tmp" in the working directory, where n tells live
   // indexes of the process apart. The file is removed from the directory as
-  // soon as it is open; the index keeps using the open file, so nothing is
-  // left behind however the process ends. Throws FileErrorException if the
+  // soon as it is open, so nothing is left behind however the process
+  // ends; from then on the records are kept in memory, in the file's
+  // layout, rather than in the file (where the name cannot be removed, the
+  // file is used and removed on close). Throws FileErrorException if the
   // file cannot be created.
   IndexStructure();
 
