@@ -111,17 +111,17 @@ int ReplaceText(std::string& text, const std::string& search,
                 const std::string& replacement, int max_count,
                 bool case_sensitive) {
   if (search.empty()) return 0;
-  const std::string placeholder(1, '\x01');
-  if (!replacement.empty() && search != placeholder &&
-      Find(search, replacement, 0, case_sensitive) != std::string::npos) {
-    ReplaceText(text, search, placeholder, -1, case_sensitive);
-    return ReplaceText(text, placeholder, replacement, -1, case_sensitive);
-  }
-  // The next search starts where the replacement was inserted. A replacement
-  // that contains the search text would be found there again, so then the
-  // search goes on after it.
+  // The next search starts where the replacement was inserted. When either
+  // text contains the other, it starts after the replacement instead, so
+  // that nothing inserted is found again; this is what a pass through a
+  // placeholder byte would give, without a byte the texts may hold.
+  const bool search_holds_replacement =
+      !replacement.empty() &&
+      Find(search, replacement, 0, case_sensitive) != std::string::npos;
   const bool skip_inserted =
+      search_holds_replacement ||
       Find(replacement, search, 0, case_sensitive) != std::string::npos;
+  if (search_holds_replacement) max_count = -1;
   int count = 0;
   std::size_t pos = 0;
   for (;;) {

@@ -62,9 +62,11 @@ void WaitForEndOfInput() {
 
 std::string SelectDictionarySource() {
   if (CanRead(kPreferredSource)) {
-    if (CanRead(kFallbackMarker)) {
+    // The dictionary goes first: a run ended between the two removals then
+    // still finds the marker and removes the dictionary again.
+    if (CanRead(kFallbackMarker) &&
+        (std::remove(kDictionaryName) == 0 || !CanRead(kDictionaryName))) {
       std::remove(kFallbackMarker);
-      std::remove(kDictionaryName);
     }
     return kPreferredSource;
   }

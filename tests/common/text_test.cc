@@ -79,6 +79,24 @@ TEST(ReplaceTextTest, Table) {
       {"aaa", "a", "ba", -1, true, "bababa", 3},
       {"aaa", "a", "a", -1, true, "aaa", 3},
       {"none", "x", "y", -1, true, "none", 0},
+      {"abab", "ab", "a", 1, true, "aa", 2},
+      // The byte 0x01 is ordinary text in every position.
+      {"[ | \x01[]", "\x01[", "[", -1, true, "[ | []", 1},
+      {"a\x01"
+       "b",
+       "ab", "a", -1, true,
+       "a\x01"
+       "b",
+       0},
+      {"\x01"
+       "ab\x01",
+       "ab", "a", -1, true,
+       "\x01"
+       "a\x01",
+       1},
+      {"xax", "a", "\x01", -1, true, "x\x01x", 1},
+      {"\x01\x01", "\x01", "", -1, true, "", 2},
+      {"\x01\x01\x01", "\x01\x01", "\x01", -1, true, "\x01\x01", 1},
   };
   for (const Case& c : cases) {
     std::string text = c.text;

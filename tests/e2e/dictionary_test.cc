@@ -212,6 +212,46 @@ TEST(DictionaryRunTest, StreamFailureWhileSavingIsShownOnTheConsoleOnly) {
   EXPECT_FALSE(dir.Exists("POSDictionary"));
 }
 
+TEST(DictionaryRunTest, SourceLinesThatCannotBeStoredAreSkipped) {
+  // Each line, put first, last and between the others, leaves the build as
+  // if it were not there: no word, pair, name or datum of it is kept.
+  const char* const lines[] = {
+      ":x:NOUN",      ":x:NOUN(D)", "a:x:(D)", "a:x:A & B",
+      "a:x:A | B(D)", "a:x: & ",    "a:x: | ",
+  };
+  for (const char* line : lines) {
+    const std::string bad = std::string(line) + "\r\n";
+    Workdir dir;
+    Prepare(dir);
+    dir.Write("streams.txt", bad + "run:x:VERB\r\n" + bad +
+                                 "runs:x:VERB(3RD)\r\nrun:y:NOUN\r\n" + bad);
+    RunResult r = dir.Run();
+    EXPECT_EQ(0, r.status) << line;
+    EXPECT_EQ(std::string(kReport) + kEvaluation, r.out) << line;
+    EXPECT_EQ(ExpectedIndex(), dir.Read("POSDictionary")) << line;
+    EXPECT_EQ("VERB\r\nNOUN\r\n", dir.Read("POSDictionary_POSDesc.txt"))
+        << line;
+    EXPECT_EQ("3RD\r\n", dir.Read("POSDictionary_POSData.txt")) << line;
+    EXPECT_EQ(kEvaluation, dir.Run().out) << line;
+  }
+}
+
+TEST(DictionaryRunTest, RunEndedWhileLeavingTheFallbackBuildsFromTheSource) {
+  Workdir dir;
+  dir.Write("article_testcases_streams.txt", "other:x:ADJ\n");
+  dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
+  dir.Run();
+  ASSERT_TRUE(dir.Exists("_article_testcases_streams"));
+  // A run ended after removing the fallback dictionary but before the
+  // marker: the marker still tells the next run to leave the fallback.
+  dir.Write("streams.txt", kSource);
+  dir.Remove("POSDictionary");
+  RunResult r = dir.Run();
+  EXPECT_EQ(std::string(kReport) + kEvaluation, r.out);
+  EXPECT_FALSE(dir.Exists("_article_testcases_streams"));
+  EXPECT_EQ(kEvaluation, dir.Run().out);
+}
+
 TEST(DictionaryRunTest, MissingSourceGivesEmptyDictionaryAndFatalTokenizing) {
   Workdir dir;
   dir.Write("TestCases/SimpleTestCases.txt", kTestCases);

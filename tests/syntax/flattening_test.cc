@@ -31,6 +31,8 @@ TEST(FlatteningTest, Alternatives) {
       {"[V & \"go\"|\"went\"] -> VP",
        {"[V & \"go\"] -> VP", "[V & \"went\"] -> VP"}},
       {"[NOUN] -> NP", {"[NOUN] -> NP"}},
+      // The second label "[]" is part of the group it replaces.
+      {"[ | \x01[]", {"[]", "[\x01[]"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.second, ExpandAlternatives(c.first)) << c.first;
