@@ -1,11 +1,13 @@
 // Entry sequence: log, script environment, dictionary, test cases, run.
 #include "run/entry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "common/calculation_context.h"
+#include "common/exceptions.h"
 #include "common/output.h"
 #include "common/ref_handle.h"
 #include "run/dictionary_setup.h"
@@ -70,7 +72,10 @@ std::string SelectDictionarySource() {
     }
     return kPreferredSource;
   }
-  if (std::FILE* f = std::fopen(kFallbackMarker, "w")) std::fclose(f);
+  std::FILE* f = std::fopen(kFallbackMarker, "w");
+  if (f == nullptr || std::fclose(f) != 0) {
+    throw FileWriteErrorException(kFallbackMarker, errno);
+  }
   return kFallbackSource;
 }
 
