@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "common/exceptions.h"
 #include "dictionary/dictionary_build.h"
 #include "syntax/flattening.h"
 
@@ -48,6 +49,9 @@ RefHandle<Quenlix> CreateEngine(const std::string& source,
     try {
       RefHandle<Quenlix> engine(Quenlix::Load(dictionary, syntax_file));
       if (engine->ready) return engine;
+    } catch (const FileWriteErrorException&) {
+      // A build would fail to write the same files.
+      throw;
     } catch (const std::exception* e) {
       delete e;
     } catch (...) {

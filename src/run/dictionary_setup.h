@@ -13,7 +13,9 @@ namespace quenlix {
 
 // The engine with its dictionary: loaded unless `force_build`, built when the
 // load fails for any reason or leaves the engine not ready. Either way the
-// syntax transform file is flattened into dictionary + "_flat.txt".
+// syntax transform file is flattened into dictionary + "_flat.txt". A
+// flattened file that cannot be written ends the set-up with
+// FileWriteErrorException, without a build.
 RefHandle<Quenlix> CreateEngine(const std::string& source,
                                 const std::string& dictionary,
                                 const std::string& syntax_file,

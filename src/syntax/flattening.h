@@ -12,14 +12,22 @@ namespace quenlix {
 // The intermediate file of the first pass; it is left in place.
 extern const char kFlatteningTempFile[];
 
+// The most optional groups one line may hold. Each group doubles the rules
+// the line gives, and all of them are held at once: twelve give 4096 rules,
+// far more than a grammar line needs, while twenty-two took over 8 GB.
+extern const int kMaxOptionalGroups;
+
 // Rewrites `syntax_file` into `flat_file` through "temp.txt", each written
-// line ending in CR LF. A missing syntax file gives an empty flat file.
-// Part-of-speech names met in bracketed groups are registered.
+// line ending in CR LF. A missing syntax file gives an empty flat file. A
+// line with more than kMaxOptionalGroups groups is skipped with a message
+// that names it. Part-of-speech names met in bracketed groups are
+// registered. A file that cannot be written throws FileWriteErrorException.
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file);
 
 // The variants of a line with parenthesised optional groups: "a(b)c(d)"
-// gives "ac", "abc", "acd", "abcd".
+// gives "ac", "abc", "acd", "abcd". None when the line has more than
+// kMaxOptionalGroups groups.
 std::vector<std::string> ExpandOptionalGroups(const std::string& line);
 
 // The variants of a line whose bracketed descriptions list alternatives:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace quenlix {
 namespace {
 
@@ -13,6 +16,113 @@ struct MatchCase {
   int expected;
   std::vector<std::string> captures;
 };
+
+// The matching procedure written as the plain recursion on copied
+// substrings, kept as the model the matcher must agree with.
+bool ModelExcluded(const std::vector<std::string>& list, const char* set) {
+  for (const std::string& s : list) {
+    if (ContainsAnyOf(s, set)) return true;
+  }
+  return false;
+}
+
+int ModelMatch(const std::string& text, const std::string& pattern,
+               std::vector<std::string>& captures, bool scan_all,
+               const char* excluded, int depth) {
+  if (scan_all) captures.clear();
+  const int stars =
+      static_cast<int>(std::count(pattern.begin(), pattern.end(), '*'));
+  if (stars == 0) {
+    if (depth == 0 && text == pattern && !ContainsAnyOf(text, excluded)) {
+      captures.push_back(text);
+    }
+    return static_cast<int>(captures.size());
+  }
+  const std::size_t first_star = pattern.find('*');
+  if (first_star > 0) {
+    const std::string prefix = pattern.substr(0, first_star);
+    const std::string rest = pattern.substr(first_star);
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t pos = text.find(prefix, start);
+      if (scan_all ? pos == std::string::npos : pos != 0) break;
+      start = pos + 1;
+      std::vector<std::string> sub;
+      if (ModelMatch(text.substr(pos + prefix.size()), rest, sub, false,
+                     excluded, depth + 1) == stars) {
+        captures.insert(captures.end(), sub.begin(), sub.end());
+      }
+    }
+    return static_cast<int>(captures.size());
+  }
+  if (pattern.size() == 1) {
+    if (!ContainsAnyOf(text, excluded)) captures.push_back(text);
+    return static_cast<int>(captures.size());
+  }
+  const std::string after = pattern.substr(1);
+  const std::string literal = stars > 1 ? BeforeFirst(after, "*") : after;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t pos = text.find(literal, start);
+    if (pos == std::string::npos) break;
+    start = pos + 1;
+    std::string head = text.substr(0, pos);
+    std::vector<std::string> sub;
+    if (ModelMatch(text.substr(pos), after, sub, false, excluded, depth + 1) ==
+            stars - 1 &&
+        !ContainsAnyOf(head, excluded) && !ModelExcluded(sub, excluded)) {
+      captures.push_back(std::move(head));
+      captures.insert(captures.end(), sub.begin(), sub.end());
+      break;
+    }
+  }
+  return static_cast<int>(captures.size());
+}
+
+TEST(WildcardMatchTest, AgreesWithTheRecursiveModel) {
+  // Short texts and patterns over a small alphabet meet every branch: empty
+  // literals between stars, literals that repeat, excluded characters.
+  std::mt19937 random(7);
+  const char alphabet[] = "ab|*";
+  auto draw = [&](int max_length, int letters) {
+    std::string s(random() % (max_length + 1), ' ');
+    for (char& c : s) c = alphabet[random() % letters];
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = draw(9, 3);
+    const std::string pattern = draw(6, 4);
+    const bool scan_all = random() % 2 == 0;
+    const char* excluded = random() % 3 == 0 ? "|" : nullptr;
+    std::vector<std::string> expected = {"old"}, got = {"old"};
+    const int expected_count =
+        ModelMatch(text, pattern, expected, scan_all, excluded, 0);
+    ASSERT_EQ(expected_count,
+              WildcardMatch(text, pattern, &got, scan_all, excluded))
+        << text << " ~ " << pattern;
+    ASSERT_EQ(expected, got) << text << " ~ " << pattern;
+  }
+}
+
+TEST(WildcardMatchTest, ManyStarsAgainstALongWordWithoutAMatch) {
+  // Every way of placing ten stars in forty letters fails; each place is
+  // tried once.
+  const std::string word(40, 'a');
+  EXPECT_EQ(0, WildcardMatch(word, "*a*a*a*a*a*a*a*a*a*a*b"));
+  std::vector<std::string> captures;
+  EXPECT_EQ(11, WildcardMatch(word + "b", "*a*a*a*a*a*a*a*a*a*a*b", &captures));
+  std::vector<std::string> expected(10, "");
+  expected.push_back(std::string(30, 'a'));
+  EXPECT_EQ(expected, captures);
+}
+
+TEST(WildcardMatchTest, EveryBracketOfALongLine) {
+  std::string line;
+  for (int i = 0; i < 300000; ++i) line += "[DET] ";
+  std::vector<std::string> captures;
+  EXPECT_EQ(300000, WildcardMatch(line, "[*]", &captures, true));
+  EXPECT_EQ("DET", captures.back());
+}
 
 TEST(WildcardMatchTest, Table) {
   const MatchCase cases[] = {
@@ -79,6 +189,24 @@ TEST(ReplaceTextTest, Table) {
       {"aaa", "a", "ba", -1, true, "bababa", 3},
       {"aaa", "a", "a", -1, true, "aaa", 3},
       {"none", "x", "y", -1, true, "none", 0},
+      {"abab", "ab", "a", 1, true, "aa", 2},
+      // The byte 0x01 is ordinary text in every position.
+      {"[ | \x01[]", "\x01[", "[", -1, true, "[ | []", 1},
+      {"a\x01"
+       "b",
+       "ab", "a", -1, true,
+       "a\x01"
+       "b",
+       0},
+      {"\x01"
+       "ab\x01",
+       "ab", "a", -1, true,
+       "\x01"
+       "a\x01",
+       1},
+      {"xax", "a", "\x01", -1, true, "x\x01x", 1},
+      {"\x01\x01", "\x01", "", -1, true, "", 2},
+      {"\x01\x01\x01", "\x01\x01", "\x01", -1, true, "\x01\x01", 1},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
