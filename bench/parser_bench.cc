@@ -19,6 +19,7 @@
 // dictionary is needed. The run works in a scratch directory (the Earley
 // parser writes "LineNumbers.txt").
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -340,6 +341,16 @@ int main(int argc, char** argv) {
   if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+
+  // Both sides on one processor, which the child inherits: each runs while
+  // the other waits, so neither starts its turn on an idle processor.
+  const int processor = sched_getcpu();
+  if (processor >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
 
   std::printf(
       "\nEarley against nltk's EarleyChartParser, alternating in one run "

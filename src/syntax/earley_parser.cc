@@ -45,10 +45,40 @@ std::map<std::uint64_t, PositionIndex>& FirstElementIndexes() {
 
 const char kLineNumbersFile[] = "LineNumbers.txt";
 
-MultiDimEarleyParser::MultiDimEarleyParser(RefHandle<RuleSet> rules)
-    : Parser(std::move(rules)) {}
+namespace {
 
-MultiDimEarleyParser::~MultiDimEarleyParser() = default;
+// The item pool and agenda of the last parser gone, kept empty for the
+// next one: parsers come one per sentence and grow their pools to similar
+// sizes, so the memory is taken from the system once.
+struct SparePools {
+  std::vector<EarleyItem> items;
+  std::vector<std::pair<EarleyItemId, RefHandle<POSNode>>> agenda;
+  std::vector<RefHandle<POSNode>> built;
+};
+
+SparePools& Spare() {
+  static auto* spare = new SparePools();
+  return *spare;
+}
+
+}  // namespace
+
+MultiDimEarleyParser::MultiDimEarleyParser(RefHandle<RuleSet> rules)
+    : Parser(std::move(rules)) {
+  items_.swap(Spare().items);
+  agenda_.swap(Spare().agenda);
+  built_.swap(Spare().built);
+}
+
+MultiDimEarleyParser::~MultiDimEarleyParser() {
+  items_.clear();
+  agenda_.clear();
+  built_.clear();
+  SparePools& spare = Spare();
+  if (items_.capacity() > spare.items.capacity()) items_.swap(spare.items);
+  if (agenda_.capacity() > spare.agenda.capacity()) agenda_.swap(spare.agenda);
+  if (built_.capacity() > spare.built.capacity()) built_.swap(spare.built);
+}
 
 void MultiDimEarleyParser::IndexRules(const RuleSet& rules) {
   auto& indexes = FirstElementIndexes();
@@ -80,6 +110,9 @@ void MultiDimEarleyParser::Index() {
   const auto& list = rules_->GetRules();
   for (const auto& entry : FirstElementIndexes()[rules_->GetGeneration()]) {
     RuleList& rules = rules_by_first_[entry.first];
+    if (entry.first < 0) continue;  // no node has such a code
+    if (ids_by_first_.size() <= static_cast<std::size_t>(entry.first))
+      ids_by_first_.resize(entry.first + 1);
     std::vector<std::int32_t>& ids = ids_by_first_[entry.first];
     for (std::size_t i : entry.second) {
       rules.push_back(list[i]);
@@ -102,6 +135,14 @@ void MultiDimEarleyParser::Index() {
     items_.push_back(EarleyItem{static_cast<std::int32_t>(i), -1, 0, {}});
   }
   indexed_generation_ = rules_->GetGeneration();
+}
+
+const std::vector<std::int32_t>* MultiDimEarleyParser::RuleIdsStartingWith(
+    std::int32_t code) const {
+  if (code < 0 || static_cast<std::size_t>(code) >= ids_by_first_.size() ||
+      ids_by_first_[code].empty())
+    return nullptr;
+  return &ids_by_first_[code];
 }
 
 const MultiDimEarleyParser::RuleList* MultiDimEarleyParser::RulesStartingWith(
@@ -222,7 +263,8 @@ void MultiDimEarleyParser::Build(EarleyItemId item) {
   built->SetConstructionLine(rule.GetName());
   // What UpdateFromChildren gives, without its walk down the subtree:
   // the children are up to date already.
-  std::string spelling;
+  std::string& spelling = spelling_;
+  spelling.clear();
   spelling.reserve(length);
   built->ReserveChildren(chain_.size());
   for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
@@ -270,9 +312,10 @@ void MultiDimEarleyParser::ScanWithPrefix(
     std::int32_t position, const std::vector<RefHandle<POSNode>>& prefix) {
   if (prefix.empty()) return;
   Index();
-  auto it = ids_by_first_.find(prefix[0]->GetPOSEntry().code());
-  if (it == ids_by_first_.end()) return;
-  for (std::int32_t id : it->second) {
+  const std::vector<std::int32_t>* ids =
+      RuleIdsStartingWith(prefix[0]->GetPOSEntry().code());
+  if (ids == nullptr) return;
+  for (std::int32_t id : *ids) {
     if (rule_table_[id].size <= prefix.size()) continue;
     EarleyItemId item = id;
     for (const RefHandle<POSNode>& node : prefix) item = Extend(item, node);
@@ -286,9 +329,10 @@ void MultiDimEarleyParser::Predict(RefHandle<POSNode> node) {
                               node->GetLabel().c_str()));
   }
   Index();
-  auto it = ids_by_first_.find(node->GetPOSEntry().code());
-  if (it == ids_by_first_.end()) return;
-  for (std::int32_t id : it->second) TryExtend(node, id, false);
+  const std::vector<std::int32_t>* ids =
+      RuleIdsStartingWith(node->GetPOSEntry().code());
+  if (ids == nullptr) return;
+  for (std::int32_t id : *ids) TryExtend(node, id, false);
 }
 
 void MultiDimEarleyParser::ShowProgress(const std::string& text) {

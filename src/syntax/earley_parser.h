@@ -143,6 +143,9 @@ class MultiDimEarleyParser : public Parser {
   void ReadSettings();
   // Brings the rule tables up to the rule set's generation.
   void Index();
+  // The places in the rule table of the rules starting with `code`; null
+  // for none.
+  const std::vector<std::int32_t>* RuleIdsStartingWith(std::int32_t code) const;
   const Element& NextElement(const EarleyItem& item) const {
     return elements_[rule_table_[item.rule].first_element + item.matched];
   }
@@ -169,10 +172,12 @@ class MultiDimEarleyParser : public Parser {
   std::vector<EarleyItem> items_;  // the first rule_table_.size() are empty
   // The matched nodes of the item being built, last first.
   std::vector<const RefHandle<POSNode>*> chain_;
+  std::string spelling_;  // the spelling of the node being built
   // This parser's view of the rule set, made from the process-wide index
   // for the rule set's generation.
   std::unordered_map<std::int32_t, RuleList> rules_by_first_;
-  std::unordered_map<std::int32_t, std::vector<std::int32_t>> ids_by_first_;
+  // Rule table places by first-element code.
+  std::vector<std::vector<std::int32_t>> ids_by_first_;
   std::vector<RuleEntry> rule_table_;
   std::vector<Element> elements_;
   std::uint64_t indexed_generation_ = 0;

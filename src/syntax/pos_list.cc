@@ -41,13 +41,21 @@ RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
   if (count_ == 0 || start < min_start_) min_start_ = start;
   if (count_ == 0 || end > max_end_) max_end_ = end;
   RestartIteration();
-  tokens_[start][node->GetPOSEntry().code()].push_back(node);
+  const std::int32_t code = node->GetPOSEntry().code();
+  // Nodes often come in runs of one start and part of speech.
+  if (last_list_ == nullptr || last_start_ != start || last_code_ != code) {
+    last_list_ = &tokens_[start][code];
+    last_start_ = start;
+    last_code_ = code;
+  }
+  last_list_->push_back(std::move(node));
   ++count_;
-  return node;
+  return last_list_->back();
 }
 
 void POSList::Clear() {
   tokens_.clear();
+  last_list_ = nullptr;
   key_chains_.clear();
   keyed_.clear();
   count_ = 0;

@@ -90,6 +90,10 @@ class POSList final {
   FlatHashMap<std::uint64_t, std::int32_t> key_chains_;
   std::vector<std::pair<const POSNode*, std::int32_t>> keyed_;
   std::int32_t count_ = 0;
+  // The node list of the last Add, of start last_start_ and code last_code_.
+  NodeList* last_list_ = nullptr;
+  std::int32_t last_start_ = 0;
+  std::int32_t last_code_ = 0;
 };
 
 }  // namespace quenlix

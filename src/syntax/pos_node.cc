@@ -109,6 +109,16 @@ void POSNode::KeyChanging() {
 namespace {
 const std::uint64_t kKeyHashBase = 0x100000001b3ull;
 
+// kKeyHashBase^n for n = 0 .. 16.
+struct BasePowers {
+  BasePowers() {
+    power[0] = 1;
+    for (int i = 1; i <= 16; ++i) power[i] = power[i - 1] * kKeyHashBase;
+  }
+  std::uint64_t power[17];
+};
+const BasePowers kBasePowers;
+
 struct KeyHasher {
   std::uint64_t hash = 0;
   std::uint64_t power = 1;
@@ -118,7 +128,14 @@ struct KeyHasher {
     power *= kKeyHashBase;
   }
   void Bytes(const char* begin, const char* end) {
-    for (; begin != end; ++begin) Byte(static_cast<unsigned char>(*begin));
+    for (; end - begin > 16; begin += 16) {
+      for (int i = 0; i < 16; ++i)
+        hash = hash * kKeyHashBase + static_cast<unsigned char>(begin[i]);
+      power *= kBasePowers.power[16];
+    }
+    for (const char* at = begin; at != end; ++at)
+      hash = hash * kKeyHashBase + static_cast<unsigned char>(*at);
+    power *= kBasePowers.power[end - begin];
   }
   template <class Number>
   void Decimal(Number value) {
