@@ -230,11 +230,11 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
   for (std::size_t i = 0; i < slots.size(); ++i)
     slots[i] = static_cast<std::int32_t>(i);
   std::sort(slots.begin(), slots.end(), [&](std::int32_t a, std::int32_t b) {
-    return by_place(built_slots_[a].front(), built_slots_[b].front());
+    return by_place(built_[built_slots_[a].front()],
+                    built_[built_slots_[b].front()]);
   });
   for (std::int32_t slot : slots) {
-    for (const RefHandle<POSNode>& built : built_slots_[slot])
-      input_->Add(built);
+    for (std::int32_t place : built_slots_[slot]) input_->Add(built_[place]);
   }
   complete_.clear();
   ShowProgress(std::string());
@@ -277,14 +277,18 @@ void MultiDimEarleyParser::Build(EarleyItemId item) {
   built->SetStartPosition((*chain_.back())->GetStartPosition());
   built->SetEndPosition((*chain_.front())->GetEndPosition());
   built->SetBridgePosition((*chain_.front())->GetBridgePosition());
+  // Now, while the children are at hand: the lattice refuses duplicates by
+  // this hash, and the built node's own parents hash from it.
+  built->GetKeyHash();
   Complete(built);
   const std::uint64_t key =
       SlotKey(built->GetStartPosition(), built->GetPOSEntry().code());
+  const std::int32_t place = static_cast<std::int32_t>(built_.size());
   if (std::int32_t* slot = built_index_.Find(key)) {
-    built_slots_[*slot].push_back(built);
+    built_slots_[*slot].push_back(place);
   } else {
     built_index_.Insert(key, static_cast<std::int32_t>(built_slots_.size()));
-    built_slots_.emplace_back(1, built);
+    built_slots_.emplace_back(1, place);
   }
   built_.push_back(built);
   Predict(built);
@@ -360,8 +364,8 @@ void MultiDimEarleyParser::Scan(std::int32_t position, const POSNode& wanted,
       const std::int32_t slot = *found;
       const std::size_t count = built_slots_[slot].size();
       for (std::size_t i = 0; i < count; ++i) {
-        const RefHandle<POSNode> node = built_slots_[slot][i];
-        TryExtend(node, item, true);
+        // Process copies the handle before anything is built.
+        TryExtend(built_[built_slots_[slot][i]], item, true);
       }
     }
   }

@@ -135,8 +135,9 @@ class MultiDimEarleyParser : public Parser {
     std::uint32_t first_element;  // in elements_
     std::uint32_t size;           // left-side elements
   };
-  // Nodes of one (position, part of speech) in order of addition.
-  using NodeSlot = std::vector<RefHandle<POSNode>>;
+  // Places in built_ of the nodes of one (position, part of speech), in
+  // order of addition.
+  using NodeSlot = std::vector<std::int32_t>;
 
   bool LimitReached() const;
   bool IsCompleteParse(const POSNode& node) const;

@@ -33,6 +33,7 @@
 
 #include "common/pos_entry.h"
 #include "common/ref_handle.h"
+#include "common/small_vector.h"
 
 namespace quenlix {
 
@@ -247,16 +248,23 @@ class POSNode {
   static bool Passes(const POSNode& candidate, const POSNode* filter);
   RefHandle<POSNode> FindDescendant(const POSNode* filter);
 
+  // What a parse reads most comes first, in the first two cache lines.
   POSEntry pos_entry_;
-  std::string spelling_;                      // the words covered
-  std::string construction_line_;             // rule that built the node
-  std::string data_;                          // free text; part of the key
-  POSNode* parent_;                           // not owned; null for a root
-  std::vector<RefHandle<POSNode>> children_;  // left to right, owned
   std::int32_t start_position_;
   std::int32_t end_position_;  // inclusive
   std::int32_t bridge_position_;
   std::int32_t word_index_;
+  // The key's hash and the hash base raised to the key's length, as of
+  // hash_epoch_ (0: never computed).
+  mutable std::uint64_t hash_epoch_ = 0;
+  mutable std::uint64_t key_hash_ = 0;
+  mutable std::uint64_t key_power_ = 1;
+  std::string spelling_;  // the words covered
+  // Left to right, owned; rules rarely have more than four elements.
+  SmallVector<RefHandle<POSNode>, 4> children_;
+  POSNode* parent_;                 // not owned; null for a root
+  std::string construction_line_;   // rule that built the node
+  std::string data_;                // free text; part of the key
   std::int32_t total_nodes_under_;  // as of the last CountNodesUnder
   std::int32_t sort_mode_;
   std::int32_t calculation_index_;  // -1 unless a calculation sets it
@@ -266,11 +274,6 @@ class POSNode {
   std::string label_;                    // filled by CacheLabels
   mutable std::string key_;              // the key, as of key_epoch_
   mutable std::uint64_t key_epoch_ = 0;  // 0: the key was never built
-  // The key's hash and the hash base raised to the key's length, as of
-  // hash_epoch_ (0: never computed).
-  mutable std::uint64_t key_hash_ = 0;
-  mutable std::uint64_t key_power_ = 1;
-  mutable std::uint64_t hash_epoch_ = 0;
 };
 
 // Strict ordering of node handles for sorting a list whose nodes all carry
