@@ -37,6 +37,8 @@ std::map<std::uint64_t, PositionIndex>& FirstElementIndexes() {
 }  // namespace
 
 const char kLineNumbersFile[] = "LineNumbers.txt";
+const std::int32_t kMaxEarleyConstituents = 50000;
+const std::int64_t kMaxEarleyItems = 1000000;
 
 namespace {
 
@@ -99,7 +101,9 @@ void MultiDimEarleyParser::ReadSettings() {
 }
 
 bool MultiDimEarleyParser::LimitReached() const {
-  return static_cast<std::uint32_t>(complete_.count()) >= limit_;
+  return static_cast<std::uint32_t>(complete_.count()) >= limit_ ||
+         built_.count() >= kMaxEarleyConstituents ||
+         items_made_ >= kMaxEarleyItems;
 }
 
 bool MultiDimEarleyParser::IsCompleteParse(const POSNode& node) const {
@@ -127,16 +131,29 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
   complete_.Clear();
   waiting_.clear();
   agenda_.clear();
+  items_made_ = 0;
 
   RefHandle<POSNode> node;
   while (input_->Next(node)) {
     Predict(node);
     Complete(node);
   }
+  // The agenda holds the items themselves, waiting ones included; each is
+  // copied only when its turn comes, since Process changes what it gets.
   while (!agenda_.empty() && !LimitReached()) {
     auto work = std::move(agenda_.front());
     agenda_.pop_front();
-    Process(std::move(work.first), std::move(work.second));
+    ++items_made_;
+    RefHandle<EarleyItem> item(
+        new EarleyItem(work.first->rule, work.first->matched));
+    Process(std::move(item), std::move(work.second));
+  }
+  if (built_.count() >= kMaxEarleyConstituents) {
+    Output("The parse stopped at its limit of %d constituents.\n",
+           static_cast<int>(kMaxEarleyConstituents));
+  } else if (items_made_ >= kMaxEarleyItems) {
+    Output("The parse stopped at its limit of %lld items.\n",
+           static_cast<long long>(kMaxEarleyItems));
   }
   // A node in both lists has one key, so the input takes it once.
   AddAll(complete_, *input_);
@@ -176,6 +193,7 @@ void MultiDimEarleyParser::Process(RefHandle<EarleyItem> item,
   if (bridge <= node->GetEndPosition()) return;  // nothing follows the node
   const POSNode& wanted = rule.LeftElement(item->matched.size());
   if (rules_->IsProduced(wanted.GetPOSEntry().code())) {
+    ++items_made_;
     RefHandle<EarleyItem> waiting(new EarleyItem(item->rule, item->matched));
     waiting_[WaitingKey(bridge, wanted.GetPOSEntry().code())].push_back(
         waiting);
@@ -217,8 +235,7 @@ void MultiDimEarleyParser::Complete(RefHandle<POSNode> node) {
   for (const RefHandle<EarleyItem>& item : it->second) {
     if (node->Match(item->rule->LeftElement(item->matched.size())) != 0)
       continue;
-    agenda_.emplace_back(
-        RefHandle<EarleyItem>(new EarleyItem(item->rule, item->matched)), node);
+    agenda_.emplace_back(item, node);
   }
 }
 
@@ -239,6 +256,7 @@ void MultiDimEarleyParser::TryExtend(
     const std::vector<RefHandle<POSNode>>* matched) {
   const std::size_t k = matched != nullptr ? matched->size() : 0;
   if (k >= rule->LeftSize() || node->Match(rule->LeftElement(k)) != 0) return;
+  ++items_made_;
   RefHandle<EarleyItem> item(new EarleyItem(
       rule, matched != nullptr ? *matched : std::vector<RefHandle<POSNode>>()));
   if (matched != nullptr) {

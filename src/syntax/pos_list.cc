@@ -19,8 +19,7 @@ RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
   // Keys cover whole subtrees and only ever serve to refuse duplicates, so
   // a lattice that keeps duplicates does not record them.
   if (reject_duplicates_) {
-    const std::int32_t number = static_cast<std::int32_t>(keys_.size()) + 1;
-    if (!keys_.emplace(node->GetKey(), number).second) {
+    if (!keys_.insert(subtree_ids_.IdOf(*node)).second) {
       return RefHandle<POSNode>();
     }
   }
@@ -37,6 +36,7 @@ RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
 void POSList::Clear() {
   tokens_.clear();
   keys_.clear();
+  subtree_ids_.Clear();
   count_ = 0;
   min_start_ = max_end_ = -1;
   RestartIteration();

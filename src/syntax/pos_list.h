@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/ref_handle.h"
@@ -82,9 +83,10 @@ class POSList final {
   std::int32_t min_start_ = -1;
   std::int32_t max_end_ = -1;
   bool reject_duplicates_;
-  // With reject_duplicates_: key of every node added -> number of distinct
-  // keys then. Only looked up, never walked in order.
-  std::unordered_map<std::string, std::int32_t> keys_;
+  // With reject_duplicates_: the subtree id (equal ids, equal keys) of
+  // every node added.
+  SubtreeIds subtree_ids_;
+  std::unordered_set<std::int32_t> keys_;
   std::int32_t count_ = 0;
 };
 

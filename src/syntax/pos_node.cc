@@ -38,6 +38,23 @@ POSNode::~POSNode() {
   for (const RefHandle<POSNode>& child : children_) {
     if (child && child->parent_ == this) child->parent_ = nullptr;
   }
+  // Children are released one at a time from a list rather than by
+  // recursion, so that a deep tree cannot exhaust the stack. Nodes live in
+  // one thread; the list is never destroyed, so nodes released at exit
+  // still find it.
+  static auto* releasing = new std::vector<RefHandle<POSNode>>();
+  static bool draining = false;
+  for (RefHandle<POSNode>& child : children_) {
+    releasing->push_back(std::move(child));
+  }
+  children_.clear();
+  if (draining) return;
+  draining = true;
+  while (!releasing->empty()) {
+    RefHandle<POSNode> last = std::move(releasing->back());
+    releasing->pop_back();
+  }
+  draining = false;
 }
 
 void POSNode::ClearProcessed(bool include_self) {
@@ -74,7 +91,63 @@ std::uint64_t g_key_epoch = 1;
 }  // namespace
 
 void POSNode::KeyChanging() {
-  if (key_epoch_ != 0) ++g_key_epoch;
+  if (key_epoch_ != 0 || subtree_epoch_ != 0) ++g_key_epoch;
+}
+
+namespace {
+std::uint64_t g_subtree_tables = 0;
+}  // namespace
+
+SubtreeIds::SubtreeIds() : stamp_(++g_subtree_tables) {}
+
+void SubtreeIds::Clear() {
+  ids_.clear();
+  stamp_ = ++g_subtree_tables;
+}
+
+std::int32_t SubtreeIds::IdOf(const POSNode& root) {
+  auto known = [this](const POSNode& node) {
+    return node.subtree_table_ == stamp_ && node.subtree_epoch_ == g_key_epoch;
+  };
+  if (known(root)) return root.subtree_id_;
+  // Children before parents, with a stack of its own: trees may be deep.
+  std::vector<std::pair<const POSNode*, std::size_t>> stack;
+  stack.emplace_back(&root, 0);
+  std::string own;
+  char number[16];
+  auto append = [&](auto value) {
+    own.append(number,
+               std::to_chars(number, number + sizeof number, value).ptr);
+  };
+  while (!stack.empty()) {
+    const POSNode& node = *stack.back().first;
+    std::size_t& next = stack.back().second;
+    if (next < node.children_.size()) {
+      const POSNode& child = *node.children_[next++];
+      if (!known(child)) stack.emplace_back(&child, 0);
+      continue;
+    }
+    own.clear();
+    append(static_cast<std::uint32_t>(node.start_position_));
+    own += '.';
+    append(static_cast<std::uint32_t>(node.end_position_));
+    own += '.';
+    append(node.pos_entry_.code());
+    own += '.';
+    append(node.data_.size());
+    own += '.';
+    own += node.data_;
+    for (const RefHandle<POSNode>& child : node.children_) {
+      own += '/';
+      append(child->subtree_id_);
+    }
+    const std::int32_t fresh = static_cast<std::int32_t>(ids_.size());
+    node.subtree_id_ = ids_.emplace(own, fresh).first->second;
+    node.subtree_table_ = stamp_;
+    node.subtree_epoch_ = g_key_epoch;
+    stack.pop_back();
+  }
+  return root.subtree_id_;
 }
 
 std::string POSNode::GetKey() const { return CurrentKey(); }

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/pos_entry.h"
@@ -58,6 +59,8 @@ enum NavigationDirection : std::uint32_t {
   eFirstWord = 16,
   eLastWord = 17,
 };
+
+class SubtreeIds;
 
 class POSNode {
  public:
@@ -244,6 +247,31 @@ class POSNode {
   std::string label_;                    // filled by CacheLabels
   mutable std::string key_;              // the key, as of key_epoch_
   mutable std::uint64_t key_epoch_ = 0;  // 0: the key was never built
+  // The id a SubtreeIds table gave, valid for that table and key epoch.
+  mutable std::int32_t subtree_id_ = 0;
+  mutable std::uint64_t subtree_table_ = 0;
+  mutable std::uint64_t subtree_epoch_ = 0;  // 0: never given an id
+
+  friend class SubtreeIds;
+};
+
+// Numbers subtrees so that two subtrees get the same id exactly when their
+// keys (POSNode::GetKey) are equal, with work and memory linear in the
+// nodes seen: an id stands for a node's own part of the key and the ids of
+// its children, so no key of a whole subtree is ever written out. Ids of
+// different tables are not comparable; Clear starts a fresh numbering.
+class SubtreeIds {
+ public:
+  SubtreeIds();
+  SubtreeIds(const SubtreeIds&) = delete;
+  SubtreeIds& operator=(const SubtreeIds&) = delete;
+
+  std::int32_t IdOf(const POSNode& node);
+  void Clear();
+
+ private:
+  std::unordered_map<std::string, std::int32_t> ids_;
+  std::uint64_t stamp_;
 };
 
 // Strict ordering of node handles for sorting a list whose nodes all carry

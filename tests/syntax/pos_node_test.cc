@@ -141,6 +141,50 @@ TEST(POSNodeTest, KeyFollowsChangesAnywhereInTheSubtree) {
   EXPECT_EQ("\\5.9.9/\\5.9.8/\\5.8.7.d\\/\\9.9.1\\\\\\", top->GetKey());
 }
 
+// Subtree ids against keys: every pair of these trees has equal ids
+// exactly when it has equal keys, also after a change deep inside one.
+TEST(POSNodeTest, SubtreeIdsAgreeWithKeys) {
+  const POSEntry seven = POSEntry::FromCode(7);
+  std::vector<Node> nodes = {
+      Make(seven, "a", 4, 6),         Make(seven, "b", 4, 6),
+      Make(seven, "a", 4, 6, 0, "x"), Make(seven, "a", 4, 7),
+      Make("NP", "a", 4, 6),
+  };
+  const std::size_t leaves = nodes.size();
+  for (std::size_t i = 0; i < leaves; ++i) {
+    for (std::size_t j = 0; j < leaves; ++j) {
+      Node parent = Make(POSEntry::FromCode(9), "", 4, 6);
+      parent->AddChild(nodes[i].get());
+      parent->AddChild(nodes[j].get());
+      nodes.push_back(parent);
+    }
+  }
+  SubtreeIds ids;
+  auto check = [&] {
+    for (const Node& a : nodes) {
+      for (const Node& b : nodes) {
+        ASSERT_EQ(a->GetKey() == b->GetKey(), ids.IdOf(*a) == ids.IdOf(*b))
+            << a->GetKey() << " " << b->GetKey();
+      }
+    }
+  };
+  check();
+  nodes[0]->SetData("x");
+  check();
+}
+
+TEST(POSNodeTest, DeepTreesAreNumberedAndReleasedWithoutRecursion) {
+  Node top = Make("A", "a", 0, 0);
+  for (int i = 0; i < 200000; ++i) {
+    Node parent = Make("A", "", 0, 0);
+    parent->AddChild(top.get());
+    top = parent;
+  }
+  SubtreeIds ids;
+  EXPECT_NE(ids.IdOf(*top), ids.IdOf(*top->GetChild(0)));
+  top = Node();
+}
+
 TEST(POSNodeTest, UpdateFromChildrenSkipsEmptySpellings) {
   Node np = Make("NP", "old", 99, 99, 99);
   np->AddChild(Make("DET", "the", 0, 2, 4).get());
