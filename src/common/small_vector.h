@@ -44,6 +44,9 @@ class SmallVector {
     ++size_;
   }
 
+  // Destroys the elements; the room stays.
+  void clear() { Destroy(); }
+
   // Makes room for `count` elements in all.
   void reserve(std::size_t count) {
     if (count > capacity_) Grow(count);

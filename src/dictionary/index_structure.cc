@@ -102,6 +102,27 @@ std::int32_t GetEntryValue(const char* at) {
   return negative ? -value : value;
 }
 
+// Reads a kMAXPOSVALUECHARS group as it is written: '_' padding, an
+// optional '-', at least one digit. False for anything else.
+bool ReadWrittenValue(const char* at, std::int32_t* value) {
+  int k = 0;
+  while (k < kMAXPOSVALUECHARS && at[k] == '_') ++k;
+  const bool negative = k < kMAXPOSVALUECHARS && at[k] == '-';
+  if (negative) ++k;
+  if (k == kMAXPOSVALUECHARS) return false;
+  std::int32_t v = 0;
+  for (; k < kMAXPOSVALUECHARS; ++k) {
+    const unsigned digit = static_cast<unsigned char>(at[k]) - '0';
+    if (digit > 9) return false;
+    v = v * 10 + static_cast<std::int32_t>(digit);
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
+// Records checked per read by CheckRecords.
+constexpr std::uint32_t kCheckBlockRecords = 4096;
+
 [[noreturn]] void ThrowStreamError(const char* what, const std::string& name) {
   throw std::ios_base::failure(std::string(what) + " " + name,
                                std::error_code(errno, std::generic_category()));
@@ -337,6 +358,47 @@ RefHandle<IndexNode> IndexStructure::GetNode(std::uint32_t id) {
   DecodeRecord(id, record, *node);
   cache_.Insert(id, node);
   return node;
+}
+
+void IndexStructure::CheckRecords(std::int32_t pos_count,
+                                  std::int32_t data_count) {
+  const std::uint32_t size = GetRecordSize();
+  const std::uint32_t s = max_segment_length_;
+  std::vector<char> block(static_cast<std::size_t>(size) * kCheckBlockRecords);
+  for (std::uint32_t first = 1; first <= node_count_;
+       first += kCheckBlockRecords) {
+    const std::uint32_t count =
+        std::min(kCheckBlockRecords, node_count_ - first + 1);
+    const std::size_t bytes = static_cast<std::size_t>(count) * size;
+    if (file_->ReadAt(RecordOffset(first), block.data(), bytes) != bytes) {
+      throw BadNodeIdErrorException();
+    }
+    for (std::uint32_t r = 0; r < count; ++r) {
+      const char* record = block.data() + static_cast<std::size_t>(r) * size;
+      const std::uint32_t length = GetU32(record + 4);
+      if (GetU32(record) != first + r || length < 1 || length > s ||
+          GetU32(record + 8 + s) > node_count_ ||
+          GetU32(record + 12 + s) > node_count_ ||
+          GetU32(record + 16 + s) > node_count_ ||
+          GetU32(record + 20 + s) > node_count_) {
+        throw BadNodeIdErrorException();
+      }
+      const char marker = record[24 + s];
+      if (marker == 'N') continue;
+      if (marker != 'Y') throw BadNodeIdErrorException();
+      const char* text = record + 25 + s;
+      for (int i = 0; i < 2 * DictionaryEntry::kSlotCount; ++i) {
+        const char* group = text + i * kMAXPOSVALUECHARS;
+        // Most groups are free slots: -1 is valid in both fields.
+        if (group[0] == '_' && group[1] == '-' && group[2] == '1') continue;
+        std::int32_t value;
+        if (!ReadWrittenValue(group, &value) ||
+            value < -1 || value >= (i % 2 == 0 ? pos_count : data_count)) {
+          throw BadNodeIdErrorException();
+        }
+      }
+    }
+  }
 }
 
 RefHandle<IndexNode> IndexStructure::CreateNode() {

@@ -175,6 +175,15 @@ class IndexStructure {
   // damaged record.
   RefHandle<IndexNode> GetNode(std::uint32_t id);
 
+  // Reads every record and throws BadNodeIdErrorException at the first
+  // damaged one, so that an opened file is trusted only whole: a record must
+  // carry its own id, a segment length in 1..GetMaxSegmentLength(), links
+  // of at most GetNodeCount() and the marker 'Y' or 'N'; an entry text must
+  // hold ten numbers as they are written ("_"-padded, an optional "-",
+  // digits), every part-of-speech index in -1..pos_count - 1 and every
+  // datum index in -1..data_count - 1. Nothing is cached.
+  void CheckRecords(std::int32_t pos_count, std::int32_t data_count);
+
   // Writes a complete copy of the tree (the cached nodes as they are now,
   // the others from the working file) into `file_name`, created or
   // truncated. Nodes not in the cache are copied without being cached, so a

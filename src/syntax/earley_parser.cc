@@ -44,6 +44,8 @@ std::map<std::uint64_t, PositionIndex>& FirstElementIndexes() {
 }  // namespace
 
 const char kLineNumbersFile[] = "LineNumbers.txt";
+const std::int32_t kMaxEarleyConstituents = 50000;
+const std::int64_t kMaxEarleyItems = 1000000;
 
 namespace {
 
@@ -160,7 +162,9 @@ void MultiDimEarleyParser::ReadSettings() {
 }
 
 bool MultiDimEarleyParser::LimitReached() const {
-  return static_cast<std::uint32_t>(complete_.size()) >= limit_;
+  return static_cast<std::uint32_t>(complete_.size()) >= limit_ ||
+         built_.size() >= static_cast<std::size_t>(kMaxEarleyConstituents) ||
+         items_made_ >= kMaxEarleyItems;
 }
 
 bool MultiDimEarleyParser::IsCompleteParse(const POSNode& node) const {
@@ -197,6 +201,7 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
   waiting_.clear();
   agenda_.clear();
   agenda_head_ = 0;
+  items_made_ = 0;
   input_index_.clear();
   for (const auto& at_start : input_->Tokens()) {
     for (const auto& at_code : at_start.second)
@@ -211,7 +216,15 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
   }
   while (agenda_head_ < agenda_.size() && !LimitReached()) {
     auto work = std::move(agenda_[agenda_head_++]);
+    ++items_made_;
     Process(work.first, std::move(work.second));
+  }
+  if (built_.size() >= static_cast<std::size_t>(kMaxEarleyConstituents)) {
+    Output("The parse stopped at its limit of %d constituents.\n",
+           static_cast<int>(kMaxEarleyConstituents));
+  } else if (items_made_ >= kMaxEarleyItems) {
+    Output("The parse stopped at its limit of %lld items.\n",
+           static_cast<long long>(kMaxEarleyItems));
   }
   agenda_.clear();
   agenda_head_ = 0;
@@ -307,8 +320,10 @@ void MultiDimEarleyParser::Process(EarleyItemId item, RefHandle<POSNode> node) {
   }
   if (!followed) return;
   const Element& wanted = NextElement(now);
-  if (wanted.produced)
+  if (wanted.produced) {
+    ++items_made_;
     waiting_.FindOrInsert(SlotKey(bridge, wanted.code))->push_back(extended);
+  }
   Scan(bridge, *wanted.pattern, extended);
 }
 
@@ -380,6 +395,7 @@ void MultiDimEarleyParser::TryExtend(const RefHandle<POSNode>& node,
   if (from.matched >= rule_table_[from.rule].size ||
       node->Match(*NextElement(from).pattern) != 0)
     return;
+  ++items_made_;
   if (with_matched) {
     Process(item, node);
   } else {

@@ -64,6 +64,23 @@ POSNode::~POSNode() {
   for (const RefHandle<POSNode>& child : children_) {
     if (child && child->parent_ == this) child->parent_ = nullptr;
   }
+  // Children are released one at a time from a list rather than by
+  // recursion, so that a deep tree cannot exhaust the stack. Nodes live in
+  // one thread; the list is never destroyed, so nodes released at exit
+  // still find it.
+  static auto* releasing = new std::vector<RefHandle<POSNode>>();
+  static bool draining = false;
+  for (RefHandle<POSNode>& child : children_) {
+    releasing->push_back(std::move(child));
+  }
+  children_.clear();
+  if (draining) return;
+  draining = true;
+  while (!releasing->empty()) {
+    RefHandle<POSNode> last = std::move(releasing->back());
+    releasing->pop_back();
+  }
+  draining = false;
 }
 
 void POSNode::ClearProcessed(bool include_self) {
@@ -149,8 +166,7 @@ struct KeyHasher {
 };
 }  // namespace
 
-std::uint64_t POSNode::GetKeyHash() const {
-  if (hash_epoch_ == g_key_epoch) return key_hash_;
+void POSNode::HashFromChildren() const {
   KeyHasher h;
   h.Byte('\\');
   h.Decimal(static_cast<std::uint32_t>(start_position_));
@@ -164,34 +180,80 @@ std::uint64_t POSNode::GetKeyHash() const {
   }
   for (const RefHandle<POSNode>& child : children_) {
     h.Byte('/');
-    const std::uint64_t child_hash = child->GetKeyHash();
-    h.Append(child_hash, child->key_power_);
+    h.Append(child->key_hash_, child->key_power_);
   }
   h.Byte('\\');
   key_hash_ = h.hash;
   key_power_ = h.power;
   hash_epoch_ = g_key_epoch;
+}
+
+std::uint64_t POSNode::GetKeyHash() const {
+  if (hash_epoch_ == g_key_epoch) return key_hash_;
+  bool children_known = true;
+  for (const RefHandle<POSNode>& child : children_)
+    children_known = children_known && child->hash_epoch_ == g_key_epoch;
+  if (children_known) {
+    HashFromChildren();
+    return key_hash_;
+  }
+  // Children before parents, with a stack of its own: trees may be deep.
+  std::vector<std::pair<const POSNode*, std::size_t>> stack;
+  stack.emplace_back(this, 0);
+  while (!stack.empty()) {
+    const POSNode& node = *stack.back().first;
+    std::size_t& next = stack.back().second;
+    if (next < node.children_.size()) {
+      const POSNode& child = *node.children_[next++];
+      if (child.hash_epoch_ != g_key_epoch) stack.emplace_back(&child, 0);
+      continue;
+    }
+    node.HashFromChildren();
+    stack.pop_back();
+  }
   return key_hash_;
 }
 
 bool POSNode::SameStructure(const POSNode& a, const POSNode& b) {
   if (&a == &b) return true;
-  if (a.start_position_ != b.start_position_ ||
-      a.end_position_ != b.end_position_ ||
-      a.pos_entry_.code() != b.pos_entry_.code() || a.data_ != b.data_ ||
-      a.children_.size() != b.children_.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.children_.size(); ++i) {
-    if (!SameStructure(*a.children_[i], *b.children_[i])) return false;
+  // Pairs still to compare, with a stack of its own: trees may be deep.
+  std::vector<std::pair<const POSNode*, const POSNode*>> pending;
+  pending.emplace_back(&a, &b);
+  while (!pending.empty()) {
+    const POSNode& x = *pending.back().first;
+    const POSNode& y = *pending.back().second;
+    pending.pop_back();
+    if (&x == &y) continue;
+    if (x.start_position_ != y.start_position_ ||
+        x.end_position_ != y.end_position_ ||
+        x.pos_entry_.code() != y.pos_entry_.code() || x.data_ != y.data_ ||
+        x.children_.size() != y.children_.size()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < x.children_.size(); ++i)
+      pending.emplace_back(x.children_[i].get(), y.children_[i].get());
   }
   return true;
 }
 
+bool POSNode::HasSeparatorInData() const {
+  std::vector<const POSNode*> pending{this};
+  while (!pending.empty()) {
+    const POSNode& node = *pending.back();
+    pending.pop_back();
+    if (node.data_.find_first_of("\\/.") != std::string::npos) return true;
+    for (const RefHandle<POSNode>& child : node.children_)
+      pending.push_back(child.get());
+  }
+  return false;
+}
+
 bool POSNode::SameKey(const POSNode& a, const POSNode& b) {
-  // Data may hold the key's own separators, so different fields can still
-  // spell the same key; the texts decide then.
-  return SameStructure(a, b) || a.CurrentKey() == b.CurrentKey();
+  if (SameStructure(a, b)) return true;
+  // Only data that holds the key's own separators can make different
+  // fields spell the same key; the texts decide then.
+  if (!a.HasSeparatorInData() && !b.HasSeparatorInData()) return false;
+  return a.CurrentKey() == b.CurrentKey();
 }
 
 std::string POSNode::GetKey() const { return CurrentKey(); }

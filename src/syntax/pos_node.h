@@ -117,8 +117,9 @@ class POSNode {
   std::uint64_t GetKeyHash() const;
 
   // Whether `a` and `b` have equal keys. Compares positions, code, data and
-  // children first and builds key texts only when that finds a difference
-  // that the texts might still hide.
+  // children, and builds key texts only when that finds a difference that
+  // the texts might still hide (data holding '\\', '/' or '.'). Hashing and
+  // comparing use no recursion, so trees of any depth are safe.
   static bool SameKey(const POSNode& a, const POSNode& b);
 
   virtual std::string GetData() const;
@@ -240,8 +241,12 @@ class POSNode {
   const std::string& CurrentKey() const;
   // Called before a change of what the key shows.
   void KeyChanging();
-  // Whether the fields and subtrees of both give the same key text.
+  // Whether both have equal positions, codes and data, node by node.
   static bool SameStructure(const POSNode& a, const POSNode& b);
+  // Whether the data of a node of the subtree holds '\\', '/' or '.'.
+  bool HasSeparatorInData() const;
+  // Stores the key hash from the fields and the children's stored hashes.
+  void HashFromChildren() const;
   // Index of `node` among the children, or -1.
   int IndexOfChild(const POSNode* node) const;
   // True without a filter, else when Match gives 0.

@@ -51,6 +51,13 @@ std::string ExpectedIndex() {
          U32(0) + U32(0) + "Y" + "__0__0_-1_-1_-1_-1_-1_-1_-1_-1";
 }
 
+// Overwrites bytes of the saved index at `offset`.
+void Patch(const Workdir& dir, std::size_t offset, const std::string& bytes) {
+  std::string index = dir.Read("POSDictionary");
+  index.replace(offset, bytes.size(), bytes);
+  dir.Write("POSDictionary", index);
+}
+
 void Prepare(const Workdir& dir) {
   dir.Write("streams.txt", kSource);
   dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
@@ -139,6 +146,24 @@ TEST(DictionaryRunTest, DamagedDictionaryIsBuiltAnew) {
        [](const Workdir& d) {
          d.Write("POSDictionary", U32(6) + U32(30) + U32(0));
        }},
+      // Records are 61 bytes from offset 12; record 2 starts at 73.
+      {"id of the second record",
+       [](const Workdir& d) { Patch(d, 73, U32(9)); }},
+      {"link beyond the node count",
+       [](const Workdir& d) { Patch(d, 73 + 8 + 6, U32(3)); }},
+      {"entry marker", [](const Workdir& d) { Patch(d, 73 + 24 + 6, "X"); }},
+      {"letter in an entry text",
+       [](const Workdir& d) { Patch(d, 12 + 25 + 6 + 4, "v"); }},
+      {"sign without digits",
+       [](const Workdir& d) { Patch(d, 12 + 25 + 6 + 3, "__-"); }},
+      {"part-of-speech code without a name",
+       [](const Workdir& d) { Patch(d, 12 + 25 + 6, "__2"); }},
+      {"description file cut short",
+       [](const Workdir& d) {
+         d.Write("POSDictionary_POSDesc.txt", "VERB\r\nNO");
+       }},
+      {"data file without the datum in use",
+       [](const Workdir& d) { d.Write("POSDictionary_POSData.txt", ""); }},
   };
   for (const Damage& damage : damages) {
     Workdir dir;
