@@ -17,6 +17,7 @@
 // /dev/null.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -292,7 +293,8 @@ double Median(std::vector<double> v) {
 }
 
 // Peak resident memory, in MB, of a child process that makes one full
-// build; negative when it fails.
+// build (the pages it shares with this process included); negative when
+// it fails.
 double BuildPeakMegabytes() {
   const pid_t child = fork();
   if (child < 0) return -1;
@@ -313,6 +315,9 @@ void CompareFullBuild() {
     std::printf("Full build: no words (install wordnet-base)\n");
     return;
   }
+  // First, while this process holds little that the child would share.
+  malloc_trim(0);
+  const double peak = BuildPeakMegabytes();
   const int kRounds = 5;
   std::vector<double> ours, map, tree;
   std::uint32_t nodes = 0;
@@ -329,8 +334,7 @@ void CompareFullBuild() {
       "  quenlix %8.1f ms | std::map %8.1f ms (x%.2f) | memory ternary tree "
       "%8.1f ms (x%.2f)\n"
       "  peak resident memory of one full build: %.1f MB\n",
-      kSourceLines, words, nodes, kRounds, o, m, o / m, t, o / t,
-      BuildPeakMegabytes());
+      kSourceLines, words, nodes, kRounds, o, m, o / m, t, o / t, peak);
 }
 
 void BM_LaterStart(benchmark::State& state) {

@@ -235,6 +235,7 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
       return a->GetStartPosition() < b->GetStartPosition();
     return a->GetPOSEntry().code() < b->GetPOSEntry().code();
   };
+  input_->Reserve(complete_.size() + built_.size());
   std::stable_sort(complete_.begin(), complete_.end(), by_place);
   for (const RefHandle<POSNode>& built : complete_) input_->Add(built);
   // The built nodes by slot: a slot holds one start and part of speech, in

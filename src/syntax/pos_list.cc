@@ -53,6 +53,12 @@ RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
   return last_list_->back();
 }
 
+void POSList::Reserve(std::size_t count) {
+  if (!reject_duplicates_) return;
+  key_chains_.Reserve(keyed_.size() + count);
+  keyed_.reserve(keyed_.size() + count);
+}
+
 void POSList::Clear() {
   tokens_.clear();
   last_list_ = nullptr;

@@ -40,6 +40,10 @@ class POSList final {
   // Removes every node.
   virtual void Clear();
 
+  // Makes room for `count` more nodes, so that adding them is quicker. The
+  // lattice is unchanged.
+  void Reserve(std::size_t count);
+
   virtual const Store& Tokens() const { return tokens_; }
 
   // Sets `node` to the next node in lattice order (ascending start, then
