@@ -159,6 +159,7 @@ class IndexStructure::File {
   }
 
   std::uint64_t Size() const { return size_; }
+  bool InMemory() const { return in_memory_; }
 
   // From now on the content lives in memory, the file itself is no longer
   // read or written. Only for a file no one else can open: one created and
@@ -392,8 +393,8 @@ void IndexStructure::CheckRecords(std::int32_t pos_count,
         // Most groups are free slots: -1 is valid in both fields.
         if (group[0] == '_' && group[1] == '-' && group[2] == '1') continue;
         std::int32_t value;
-        if (!ReadWrittenValue(group, &value) ||
-            value < -1 || value >= (i % 2 == 0 ? pos_count : data_count)) {
+        if (!ReadWrittenValue(group, &value) || value < -1 ||
+            value >= (i % 2 == 0 ? pos_count : data_count)) {
           throw BadNodeIdErrorException();
         }
       }
@@ -424,7 +425,8 @@ void IndexStructure::TrimCache() {
   // Dropped modified nodes are written back in runs of consecutive ids, one
   // write per run.
   const std::uint32_t size = GetRecordSize();
-  std::vector<char> run;
+  std::vector<char>& run = trim_run_;
+  run.clear();
   std::uint32_t run_first = 0;
   std::uint32_t run_next = 0;
   auto flush = [&]() {
@@ -434,13 +436,21 @@ void IndexStructure::TrimCache() {
   };
 
   std::uint64_t kept_sum = 0;
-  for (std::uint32_t id : cache_.Ids()) {
+  std::vector<std::uint32_t>& dropped = trim_ids_;
+  dropped.clear();
+  cache_.ForEach([&](std::uint32_t id, const RefHandle<IndexNode>& node) {
+    if (node->stamp_ >= threshold) {
+      kept_sum += node->stamp_;
+    } else {
+      dropped.push_back(id);
+    }
+  });
+  // In id order, runs of consecutive records save write calls on a file; in
+  // memory the order makes no difference.
+  if (!file_->InMemory()) std::sort(dropped.begin(), dropped.end());
+  for (std::uint32_t id : dropped) {
     RefHandle<IndexNode> held = *cache_.Find(id);
     IndexNode& node = *held;
-    if (node.stamp_ >= threshold) {
-      kept_sum += node.stamp_;
-      continue;
-    }
     if (node.modified_) {
       if (run.empty() || node.id_ != run_next ||
           run.size() >= kSaveBlockRecords * size) {

@@ -284,6 +284,10 @@ class IndexStructure {
   // Moves at every insertion, which may change links or drop cached nodes,
   // and so retires the child pointers that walks remembered.
   std::uint64_t link_generation_ = 1;
+  // Scratch of TrimCache, kept between trims: the ids to drop and the run of
+  // records to write back.
+  std::vector<std::uint32_t> trim_ids_;
+  std::vector<char> trim_run_;
 };
 
 }  // namespace quenlix
