@@ -88,8 +88,8 @@ class MultiDimEarleyParser : public Parser {
   // predicts from it and records it as a complete parse when it is one.
   // An incomplete item whose node is followed by something (bridge > end)
   // waits at the bridge position when its next element is a non-terminal,
-  // and scans the nodes already there. Does nothing once the limit of
-  // complete parses is reached.
+  // and scans the nodes already there. Does nothing once a limit (complete
+  // parses, constituents, items) is reached.
   virtual void Process(EarleyItemId item, RefHandle<POSNode> node);
 
   // The rules of this parser's rule set whose first element has the part of
