@@ -15,7 +15,7 @@
 namespace quenlix {
 
 const char kFlatteningTempFile[] = "temp.txt";
-const int kMaxOptionalGroups = 12;
+const std::size_t kMaxRulesPerLine = 4096;
 
 namespace {
 
@@ -103,7 +103,9 @@ void ExpandOptionalGroupsInto(const std::string& line,
   for (std::string& v : with_group) variants.push_back(std::move(v));
 }
 
-void ExpandAlternativesInto(const std::string& line,
+// Appends the variants of `line` to `variants`, or stops and returns false
+// as soon as they would be more than `limit`.
+bool ExpandAlternativesInto(const std::string& line, std::size_t limit,
                             std::vector<std::string>& variants) {
   for (std::size_t open = line.find('['); open != std::string::npos;
        open = line.find('[', open + 1)) {
@@ -115,20 +117,43 @@ void ExpandAlternativesInto(const std::string& line,
     if (nodes.size() < 2) continue;
     // The group's first occurrence is this one: no earlier "[" opens it.
     for (const RefHandle<POSNode>& node : nodes) {
-      ExpandAlternativesInto(
-          line.substr(0, open) + node->GetLabel() + line.substr(close + 1),
-          variants);
+      if (!ExpandAlternativesInto(
+              line.substr(0, open) + node->GetLabel() + line.substr(close + 1),
+              limit, variants)) {
+        return false;
+      }
     }
-    return;
+    return true;
   }
+  if (variants.size() >= limit) return false;
   variants.push_back(line);
+  return true;
+}
+
+// Whether the optional variants of a line and then their alternatives give
+// at most kMaxRulesPerLine rules. The counting expands the alternatives as
+// the second pass will, so it meets the part-of-speech names in the same
+// order.
+bool WithinRuleLimit(const std::vector<std::string>& optional_variants) {
+  if (optional_variants.empty()) return false;
+  std::size_t rules = 0;
+  for (const std::string& variant : optional_variants) {
+    std::vector<std::string> alternatives;
+    if (!ExpandAlternativesInto(variant, kMaxRulesPerLine - rules,
+                                alternatives)) {
+      return false;
+    }
+    rules += alternatives.size();
+  }
+  return true;
 }
 
 }  // namespace
 
 std::vector<std::string> ExpandOptionalGroups(const std::string& line) {
   std::vector<std::string> variants;
-  if (CountOptionalGroups(line) <= kMaxOptionalGroups) {
+  const int groups = CountOptionalGroups(line);
+  if (groups < 31 && (std::size_t{1} << groups) <= kMaxRulesPerLine) {
     ExpandOptionalGroupsInto(line, variants);
   }
   return variants;
@@ -136,7 +161,9 @@ std::vector<std::string> ExpandOptionalGroups(const std::string& line) {
 
 std::vector<std::string> ExpandAlternatives(const std::string& line) {
   std::vector<std::string> variants;
-  ExpandAlternativesInto(line, variants);
+  if (!ExpandAlternativesInto(line, kMaxRulesPerLine, variants)) {
+    variants.clear();
+  }
   return variants;
 }
 
@@ -150,11 +177,10 @@ void FlattenSyntaxTransform(const std::string& syntax_file,
       if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
       if (line.empty()) continue;
       const std::vector<std::string> variants = ExpandOptionalGroups(line);
-      if (variants.empty()) {
-        Output(
-            "Line %d of %s has more than %d optional groups; it is "
-            "skipped.\n",
-            number, syntax_file.c_str(), kMaxOptionalGroups);
+      if (!WithinRuleLimit(variants)) {
+        Output("Line %d of %s gives more than %d rules; it is skipped.\n",
+               number, syntax_file.c_str(), static_cast<int>(kMaxRulesPerLine));
+        continue;
       }
       for (const std::string& variant : variants) out.Write(variant);
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "common/wildcard_model.h"
+
 namespace quenlix {
 namespace {
 
@@ -16,68 +18,6 @@ struct MatchCase {
   int expected;
   std::vector<std::string> captures;
 };
-
-// The matching procedure written as the plain recursion on copied
-// substrings, kept as the model the matcher must agree with.
-bool ModelExcluded(const std::vector<std::string>& list, const char* set) {
-  for (const std::string& s : list) {
-    if (ContainsAnyOf(s, set)) return true;
-  }
-  return false;
-}
-
-int ModelMatch(const std::string& text, const std::string& pattern,
-               std::vector<std::string>& captures, bool scan_all,
-               const char* excluded, int depth) {
-  if (scan_all) captures.clear();
-  const int stars =
-      static_cast<int>(std::count(pattern.begin(), pattern.end(), '*'));
-  if (stars == 0) {
-    if (depth == 0 && text == pattern && !ContainsAnyOf(text, excluded)) {
-      captures.push_back(text);
-    }
-    return static_cast<int>(captures.size());
-  }
-  const std::size_t first_star = pattern.find('*');
-  if (first_star > 0) {
-    const std::string prefix = pattern.substr(0, first_star);
-    const std::string rest = pattern.substr(first_star);
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t pos = text.find(prefix, start);
-      if (scan_all ? pos == std::string::npos : pos != 0) break;
-      start = pos + 1;
-      std::vector<std::string> sub;
-      if (ModelMatch(text.substr(pos + prefix.size()), rest, sub, false,
-                     excluded, depth + 1) == stars) {
-        captures.insert(captures.end(), sub.begin(), sub.end());
-      }
-    }
-    return static_cast<int>(captures.size());
-  }
-  if (pattern.size() == 1) {
-    if (!ContainsAnyOf(text, excluded)) captures.push_back(text);
-    return static_cast<int>(captures.size());
-  }
-  const std::string after = pattern.substr(1);
-  const std::string literal = stars > 1 ? BeforeFirst(after, "*") : after;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t pos = text.find(literal, start);
-    if (pos == std::string::npos) break;
-    start = pos + 1;
-    std::string head = text.substr(0, pos);
-    std::vector<std::string> sub;
-    if (ModelMatch(text.substr(pos), after, sub, false, excluded, depth + 1) ==
-            stars - 1 &&
-        !ContainsAnyOf(head, excluded) && !ModelExcluded(sub, excluded)) {
-      captures.push_back(std::move(head));
-      captures.insert(captures.end(), sub.begin(), sub.end());
-      break;
-    }
-  }
-  return static_cast<int>(captures.size());
-}
 
 TEST(WildcardMatchTest, AgreesWithTheRecursiveModel) {
   // Short texts and patterns over a small alphabet meet every branch: empty
@@ -95,8 +35,8 @@ TEST(WildcardMatchTest, AgreesWithTheRecursiveModel) {
     const bool scan_all = random() % 2 == 0;
     const char* excluded = random() % 3 == 0 ? "|" : nullptr;
     std::vector<std::string> expected = {"old"}, got = {"old"};
-    const int expected_count =
-        ModelMatch(text, pattern, expected, scan_all, excluded, 0);
+    const int expected_count = quenlix_test::ModelMatch(text, pattern, expected,
+                                                        scan_all, excluded, 0);
     ASSERT_EQ(expected_count,
               WildcardMatch(text, pattern, &got, scan_all, excluded))
         << text << " ~ " << pattern;

@@ -23,14 +23,21 @@ TEST(FlatteningTest, OptionalGroups) {
   }
 }
 
-TEST(FlatteningTest, OptionalGroupLimit) {
-  std::string line;
-  for (int i = 0; i < kMaxOptionalGroups; ++i) line += "(x)";
-  const Lines variants = ExpandOptionalGroups(line);
-  ASSERT_EQ(std::size_t{1} << kMaxOptionalGroups, variants.size());
+TEST(FlatteningTest, RuleLimitPerLine) {
+  std::string optional, alternatives;
+  for (int i = 0; i < 12; ++i) {
+    optional += "(x)";
+    alternatives += "[A | B]";
+  }
+  const Lines variants = ExpandOptionalGroups(optional);
+  ASSERT_EQ(kMaxRulesPerLine, variants.size());
   EXPECT_EQ("", variants.front());
-  EXPECT_EQ(std::string(kMaxOptionalGroups, 'x'), variants.back());
-  EXPECT_EQ(Lines{}, ExpandOptionalGroups(line + "(y)"));
+  EXPECT_EQ(std::string(12, 'x'), variants.back());
+  EXPECT_EQ(Lines{}, ExpandOptionalGroups(optional + "(y)"));
+  const Lines chosen = ExpandAlternatives(alternatives);
+  ASSERT_EQ(kMaxRulesPerLine, chosen.size());
+  EXPECT_EQ("[B][B][B][B][B][B][B][B][B][B][B][A]", chosen[4094]);
+  EXPECT_EQ(Lines{}, ExpandAlternatives(alternatives + "[C | D]"));
   // Nested groups end at the first closing parenthesis: one group.
   const std::string nested =
       std::string(100000, '(') + "a" + std::string(100000, ')');
