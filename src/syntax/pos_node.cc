@@ -33,6 +33,14 @@ POSNode::POSNode(const POSEntry& pos_entry, const std::string& spelling,
       calculation_stage_(0) {}
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer nodes go straight to the heap, so that a use of a
+// released node is reported.
+constexpr bool kReuseNodeMemory = false;
+#else
+constexpr bool kReuseNodeMemory = true;
+#endif
+
 // Memory of dropped nodes, each sizeof(POSNode) bytes, for reuse.
 std::vector<void*>& FreeNodeMemory() {
   static auto* free_memory = new std::vector<void*>();
@@ -42,7 +50,7 @@ std::vector<void*>& FreeNodeMemory() {
 
 void* POSNode::operator new(std::size_t size) {
   std::vector<void*>& free_memory = FreeNodeMemory();
-  if (size != sizeof(POSNode) || free_memory.empty())
+  if (!kReuseNodeMemory || size != sizeof(POSNode) || free_memory.empty())
     return ::operator new(size);
   void* memory = free_memory.back();
   free_memory.pop_back();
@@ -51,7 +59,7 @@ void* POSNode::operator new(std::size_t size) {
 
 void POSNode::operator delete(void* memory, std::size_t size) {
   if (memory == nullptr) return;
-  if (size != sizeof(POSNode)) {
+  if (!kReuseNodeMemory || size != sizeof(POSNode)) {
     ::operator delete(memory);
     return;
   }
