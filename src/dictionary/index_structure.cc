@@ -19,9 +19,10 @@
 // with '_' ('__7', '_-1', '999').
 //
 // Files are accessed with one positioned read or write per record (or per
-// run of consecutive records), never byte by byte. The working file of a new
-// index, which no one else can open once it is unlinked, is kept in memory
-// instead, in the same layout.
+// run of consecutive records), never byte by byte. The records of a new
+// index, whose working file no one else can open once it is unlinked, are
+// kept in memory instead, as the node fields they encode (StoredNode), and
+// encoded only when the index is saved.
 #include "dictionary/index_structure.h"
 
 #include <fcntl.h>
@@ -72,13 +73,18 @@ std::uint32_t GetU32(const char* at) {
 // Writes `value` as kMAXPOSVALUECHARS characters padded with '_'. A value
 // that needs more is thrown as a heap-allocated exception, as the callers of
 // the dictionary build expect.
+// Throws, as PutEntryValue does, for a value wider than its field.
+void CheckEntryValue(std::int32_t value) {
+  if (value >= -99 && value <= 999) return;
+  throw new std::runtime_error("Cannot normalize to stream as \"" +
+                               std::to_string(value) +
+                               "\" is bigger than kMAXPOSVALUECHARS "
+                               "characters");
+}
+
 void PutEntryValue(char* at, std::int32_t value) {
+  CheckEntryValue(value);
   const std::string text = std::to_string(value);
-  if (text.size() > static_cast<std::size_t>(kMAXPOSVALUECHARS)) {
-    throw new std::runtime_error("Cannot normalize to stream as \"" + text +
-                                 "\" is bigger than kMAXPOSVALUECHARS "
-                                 "characters");
-  }
   const std::size_t pad = kMAXPOSVALUECHARS - text.size();
   std::memset(at, '_', pad);
   std::memcpy(at + pad, text.data(), text.size());
@@ -159,19 +165,6 @@ class IndexStructure::File {
   }
 
   std::uint64_t Size() const { return size_; }
-  bool InMemory() const { return in_memory_; }
-
-  // From now on the content lives in memory, the file itself is no longer
-  // read or written. Only for a file no one else can open: one created and
-  // unlinked. What was written before is carried over.
-  void KeepInMemory() {
-    std::vector<char> written(static_cast<std::size_t>(size_));
-    const std::size_t read = ReadAt(0, written.data(), written.size());
-    in_memory_ = true;
-    size_ = 0;
-    WriteAt(0, written.data(), read);
-  }
-
   bool IsSameFile(const struct stat& st) const {
     return st.st_dev == device_ && st.st_ino == inode_;
   }
@@ -179,16 +172,6 @@ class IndexStructure::File {
   // Reads up to `length` bytes at `offset`; fewer only at the end of the
   // file.
   std::size_t ReadAt(std::uint64_t offset, char* data, std::size_t length) {
-    if (in_memory_) {
-      if (offset >= size_) return 0;
-      length = static_cast<std::size_t>(
-          std::min<std::uint64_t>(length, size_ - offset));
-      CopyBlocks(offset, length,
-                 [&](char* block, std::size_t done, std::size_t piece) {
-                   std::memcpy(data + done, block, piece);
-                 });
-      return length;
-    }
     std::size_t done = 0;
     while (done < length) {
       const ssize_t n = ::pread(fd_, data + done, length - done,
@@ -222,34 +205,7 @@ class IndexStructure::File {
  private:
   File(const std::string& name, int fd) : name_(name), fd_(fd) {}
 
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
-  // Calls `copy(block_bytes, done, piece)` for each piece of the range
-  // [offset, offset + length) of the in-memory content, in order, making
-  // the blocks it needs.
-  template <class Copy>
-  void CopyBlocks(std::uint64_t offset, std::size_t length, Copy copy) {
-    std::size_t done = 0;
-    while (done < length) {
-      const std::uint64_t at = offset + done;
-      const std::size_t block = static_cast<std::size_t>(at / kBlockBytes);
-      const std::size_t within = static_cast<std::size_t>(at % kBlockBytes);
-      const std::size_t piece = std::min(length - done, kBlockBytes - within);
-      while (blocks_.size() <= block)
-        blocks_.emplace_back(new char[kBlockBytes]);
-      copy(blocks_[block].get() + within, done, piece);
-      done += piece;
-    }
-  }
-
   void WriteFully(std::uint64_t offset, const char* data, std::size_t length) {
-    if (in_memory_) {
-      CopyBlocks(offset, length,
-                 [&](char* block, std::size_t done, std::size_t piece) {
-                   std::memcpy(block, data + done, piece);
-                 });
-      return;
-    }
     std::size_t done = 0;
     while (done < length) {
       const ssize_t n = ::pwrite(fd_, data + done, length - done,
@@ -265,8 +221,6 @@ class IndexStructure::File {
   std::string name_;
   int fd_;
   std::uint64_t size_ = 0;
-  bool in_memory_ = false;
-  std::vector<std::unique_ptr<char[]>> blocks_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
@@ -299,7 +253,7 @@ IndexStructure::IndexStructure()
     // Nothing else can reach the file now, so its records are kept in
     // memory: a node read back after a trim costs a copy, not a system
     // call.
-    file_->KeepInMemory();
+    in_memory_ = true;
   }
   WriteHeader(*file_);
 }
@@ -350,6 +304,12 @@ std::uint64_t IndexStructure::RecordOffset(std::uint32_t id) const {
 RefHandle<IndexNode> IndexStructure::GetNode(std::uint32_t id) {
   if (RefHandle<IndexNode>* cached = cache_.Find(id)) return *cached;
   if (id == 0 || id > node_count_) throw BadNodeIdErrorException();
+  if (in_memory_) {
+    RefHandle<IndexNode> node(new IndexNode());
+    if (!Unstore(id, *node)) throw BadNodeIdErrorException();  // never written
+    cache_.Insert(id, node);
+    return node;
+  }
   char record[kMaxRecordSize];
   const std::uint32_t size = GetRecordSize();
   if (file_->ReadAt(RecordOffset(id), record, size) != size) {
@@ -418,7 +378,7 @@ void IndexStructure::Touch(IndexNode& node, bool modify) {
 
 void IndexStructure::TrimCache() {
   if (cache_.size() <= cache_capacity_) return;
-  WriteHeader(*file_);
+  if (!in_memory_) WriteHeader(*file_);
   const std::uint64_t average = stamp_sum_ / cache_.size();
   const std::uint64_t threshold = average + average / 3;
 
@@ -447,11 +407,14 @@ void IndexStructure::TrimCache() {
   });
   // In id order, runs of consecutive records save write calls on a file; in
   // memory the order makes no difference.
-  if (!file_->InMemory()) std::sort(dropped.begin(), dropped.end());
+  if (!in_memory_) std::sort(dropped.begin(), dropped.end());
   for (std::uint32_t id : dropped) {
     RefHandle<IndexNode> held = *cache_.Find(id);
     IndexNode& node = *held;
-    if (node.modified_) {
+    if (node.modified_ && in_memory_) {
+      Store(node);
+      node.modified_ = false;
+    } else if (node.modified_) {
       if (run.empty() || node.id_ != run_next ||
           run.size() >= kSaveBlockRecords * size) {
         flush();
@@ -492,14 +455,22 @@ void IndexStructure::SaveAs(const std::string& file_name) {
        first += kSaveBlockRecords) {
     const std::uint32_t count =
         std::min<std::uint32_t>(kSaveBlockRecords, node_count_ - first + 1);
-    const std::size_t available = file_->ReadAt(
-        RecordOffset(first), in.data(), static_cast<std::size_t>(count) * size);
+    const std::size_t available =
+        in_memory_ ? 0
+                   : file_->ReadAt(RecordOffset(first), in.data(),
+                                   static_cast<std::size_t>(count) * size);
     for (std::uint32_t k = 0; k < count; ++k) {
       const std::uint32_t id = first + k;
       char* record = out.data() + static_cast<std::size_t>(k) * size;
       while (cached != cached_ids.end() && *cached < id) ++cached;
       if (cached != cached_ids.end() && *cached == id) {
         EncodeRecord(**cache_.Find(id), record);
+        continue;
+      }
+      if (in_memory_) {
+        IndexNode kept;
+        if (!Unstore(id, kept)) throw BadNodeIdErrorException();
+        EncodeRecord(kept, record);
         continue;
       }
       const char* stored = in.data() + static_cast<std::size_t>(k) * size;
@@ -522,6 +493,57 @@ void IndexStructure::WriteHeader(File& target) {
   PutU32(header + 4, entry_width_);
   PutU32(header + 8, node_count_);
   target.WriteAt(0, header, kHeaderSize);
+}
+
+static_assert(IndexStructure::kStoredSegmentLength == kNewMaxSegmentLength,
+              "a stored node holds the segment of a new index");
+
+void IndexStructure::Store(const IndexNode& node) {
+  if (node.entry_) {
+    for (int i = 0; i < DictionaryEntry::kSlotCount; ++i) {
+      CheckEntryValue(node.entry_->posIndex[i]);
+      CheckEntryValue(node.entry_->dataIndex[i]);
+    }
+  }
+  const std::size_t block = (node.id_ - 1) / kStoredBlockNodes;
+  while (stored_.size() <= block)
+    stored_.emplace_back(new StoredNode[kStoredBlockNodes]());
+  StoredNode& kept = stored_[block][(node.id_ - 1) % kStoredBlockNodes];
+  kept.parent = node.parent_;
+  kept.lo = node.lo_;
+  kept.eq = node.eq_;
+  kept.hi = node.hi_;
+  kept.length = static_cast<std::uint8_t>(node.segment_.size());
+  std::memcpy(kept.segment, node.segment_.data(), node.segment_.size());
+  kept.has_entry = node.entry_.has_value();
+  if (node.entry_) {
+    for (int i = 0; i < DictionaryEntry::kSlotCount; ++i) {
+      kept.values[2 * i] = static_cast<std::int16_t>(node.entry_->posIndex[i]);
+      kept.values[2 * i + 1] =
+          static_cast<std::int16_t>(node.entry_->dataIndex[i]);
+    }
+  }
+}
+
+bool IndexStructure::Unstore(std::uint32_t id, IndexNode& node) const {
+  const std::size_t block = (id - 1) / kStoredBlockNodes;
+  if (block >= stored_.size()) return false;
+  const StoredNode& kept = stored_[block][(id - 1) % kStoredBlockNodes];
+  if (kept.length == 0) return false;
+  node.id_ = id;
+  node.segment_.assign(kept.segment, kept.length);
+  node.parent_ = kept.parent;
+  node.lo_ = kept.lo;
+  node.eq_ = kept.eq;
+  node.hi_ = kept.hi;
+  if (kept.has_entry) {
+    DictionaryEntry& entry = node.entry_.emplace();
+    for (int i = 0; i < DictionaryEntry::kSlotCount; ++i) {
+      entry.posIndex[i] = kept.values[2 * i];
+      entry.dataIndex[i] = kept.values[2 * i + 1];
+    }
+  }
+  return true;
 }
 
 void IndexStructure::EncodeRecord(const IndexNode& node, char* record) const {

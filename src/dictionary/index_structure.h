@@ -146,9 +146,9 @@ class IndexStructure {
   // "IndexStructure_<n>.tmp" in the working directory, where n tells live
   // indexes of the process apart. The file is removed from the directory as
   // soon as it is open, so nothing is left behind however the process
-  // ends; from then on the records are kept in memory, in the file's
-  // layout, rather than in the file (where the name cannot be removed, the
-  // file is used and removed on close). Throws FileErrorException if the
+  // ends; from then on the records are kept in memory rather than in the
+  // file (where the name cannot be removed, the file is used and removed on
+  // close). Throws FileErrorException if the
   // file cannot be created.
   IndexStructure();
 
@@ -245,8 +245,24 @@ class IndexStructure {
   // segment: for a node that holds an entry, the word it belongs to.
   std::string GetSpelling(const IndexNode& node);
 
+ public:
+  // The longest segment of a new index.
+  static constexpr std::uint32_t kStoredSegmentLength = 6;
+
  private:
   class File;
+
+  // What a record of a new index holds, kept in memory: the links, the
+  // segment and the entry values (part of speech and datum alternately;
+  // they lie in -99..999, like the record's 3-character fields).
+  struct StoredNode {
+    std::uint32_t parent, lo, eq, hi;
+    std::int16_t values[2 * DictionaryEntry::kSlotCount];
+    std::uint8_t length;  // of the segment; 0 for no record
+    bool has_entry;
+    char segment[kStoredSegmentLength];
+  };
+  static constexpr std::size_t kStoredBlockNodes = 16384;
 
   RefHandle<IndexNode> CreateNode();
   void Touch(IndexNode& node, bool modify);
@@ -260,6 +276,11 @@ class IndexStructure {
   void DecodeRecord(std::uint32_t id, const char* record,
                     IndexNode& node) const;
   std::uint64_t RecordOffset(std::uint32_t id) const;
+  // Keeps `node`'s fields as its record (in_memory_ only). Throws as
+  // EncodeRecord does for an entry value too wide for its field.
+  void Store(const IndexNode& node);
+  // Fills `node` from the kept record `id`; false if none was kept.
+  bool Unstore(std::uint32_t id, IndexNode& node) const;
 
   // Tree helpers (ternary_tree.cc).
   RefHandle<IndexNode> CreateChild(const IndexNode& parent,
@@ -284,6 +305,10 @@ class IndexStructure {
   // Moves at every insertion, which may change links or drop cached nodes,
   // and so retires the child pointers that walks remembered.
   std::uint64_t link_generation_ = 1;
+  // With in_memory_, the nodes written back, by id, in blocks of
+  // kStoredBlockNodes; a stored node of length 0 was never written.
+  bool in_memory_ = false;
+  std::vector<std::unique_ptr<StoredNode[]>> stored_;
   // Scratch of TrimCache, kept between trims: the ids to drop and the run of
   // records to write back.
   std::vector<std::uint32_t> trim_ids_;
