@@ -495,10 +495,9 @@ void IndexStructure::WriteHeader(File& target) {
   target.WriteAt(0, header, kHeaderSize);
 }
 
-static_assert(IndexStructure::kStoredSegmentLength == kNewMaxSegmentLength,
-              "a stored node holds the segment of a new index");
-
 void IndexStructure::Store(const IndexNode& node) {
+  static_assert(kStoredSegmentLength == kNewMaxSegmentLength,
+                "a stored node holds the segment of a new index");
   if (node.entry_) {
     for (int i = 0; i < DictionaryEntry::kSlotCount; ++i) {
       CheckEntryValue(node.entry_->posIndex[i]);

@@ -245,12 +245,11 @@ class IndexStructure {
   // segment: for a node that holds an entry, the word it belongs to.
   std::string GetSpelling(const IndexNode& node);
 
- public:
-  // The longest segment of a new index.
-  static constexpr std::uint32_t kStoredSegmentLength = 6;
-
  private:
   class File;
+
+  // The longest segment of a new index.
+  static constexpr std::uint32_t kStoredSegmentLength = 6;
 
   // What a record of a new index holds, kept in memory: the links, the
   // segment and the entry values (part of speech and datum alternately;
