@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 namespace quenlix {
@@ -23,22 +23,39 @@ std::size_t Find(const std::string& text, const std::string& search,
 }
 
 // The matching procedure works on positions: the text from `i` on against
-// the pattern from `j` on. Every recursive step starts at such a pair and,
-// below the top level, its outcome depends on nothing else, so a pair that
-// failed once is never tried again; that keeps patterns with many stars
-// polynomial. Captures are kept as (begin, end) offsets until the end.
+// the pattern from `j` on. Below the top level the outcome of a step depends
+// on that pair alone. A star at j followed by a literal tries the literal's
+// occurrences from i on and takes the first after which the rest matches;
+// which occurrence that is depends on i only through where the search
+// starts, so for each star it is worked out once for every start, from the
+// end of the text backwards. That keeps patterns with many stars at a cost
+// of text length times pattern length. Captures are kept as (begin, end)
+// offsets until the end.
 class Matcher {
  public:
   using Span = std::pair<std::size_t, std::size_t>;
 
   Matcher(const std::string& text, const std::string& pattern,
           const char* excluded)
-      : text_(text), pattern_(pattern), excluded_(excluded) {}
+      : text_(text), pattern_(pattern), next_star_(pattern.size() + 1) {
+    next_star_[pattern.size()] = std::string::npos;
+    for (std::size_t j = pattern.size(); j-- > 0;) {
+      next_star_[j] = pattern[j] == '*' ? j : next_star_[j + 1];
+    }
+    if (excluded != nullptr && *excluded != '\0') {
+      next_excluded_.resize(text.size() + 1, text.size());
+      for (std::size_t k = text.size(); k-- > 0;) {
+        const bool hit =
+            text[k] != '\0' && std::strchr(excluded, text[k]) != nullptr;
+        next_excluded_[k] = hit ? k : next_excluded_[k + 1];
+      }
+    }
+  }
 
   // The top-level step, which appends to `captures`.
   int Run(std::vector<std::string>& captures, bool scan_all) {
     if (scan_all) captures.clear();
-    const std::size_t first_star = pattern_.find('*');
+    const std::size_t first_star = next_star_[0];
     if (first_star == std::string::npos) {
       if (text_ == pattern_ && !Excluded(0, text_.size())) {
         captures.push_back(text_);
@@ -49,16 +66,13 @@ class Matcher {
     if (first_star > 0) {
       std::size_t start = 0;
       for (;;) {
-        std::size_t pos = Find(start, 0, first_star);
+        std::size_t pos = text_.find(pattern_.data(), start, first_star);
         if (scan_all ? pos == std::string::npos : pos != 0) break;
         start = pos + 1;
-        std::vector<Span> sub;
-        if (Sub(pos + first_star, first_star, sub)) {
-          spans.insert(spans.end(), sub.begin(), sub.end());
-        }
+        Sub(pos + first_star, first_star, &spans);
       }
     } else {
-      Sub(0, 0, spans);
+      Sub(0, 0, &spans);
     }
     for (const Span& span : spans) {
       captures.push_back(text_.substr(span.first, span.second - span.first));
@@ -68,25 +82,13 @@ class Matcher {
 
  private:
   // Whether the text from `i` matches the pattern from `j` below the top
-  // level, where a star-free rest is accepted unseen; on success the
-  // captures, one per star, are appended to `out`.
-  bool Sub(std::size_t i, std::size_t j, std::vector<Span>& out) {
-    const std::size_t first_star = pattern_.find('*', j);
+  // level, where a star-free rest is accepted unseen; on success and with
+  // `out` the captures, one per star, are appended to it.
+  bool Sub(std::size_t i, std::size_t j, std::vector<Span>* out) {
+    const std::size_t first_star = next_star_[j];
     if (first_star == std::string::npos) return true;
-    const std::uint64_t key =
-        static_cast<std::uint64_t>(i) * (pattern_.size() + 1) + j;
-    if (failed_.count(key) != 0) return false;
-    const std::size_t mark = out.size();
-    if (Step(i, j, first_star, out)) return true;
-    out.resize(mark);
-    failed_.insert(key);
-    return false;
-  }
-
-  bool Step(std::size_t i, std::size_t j, std::size_t first_star,
-            std::vector<Span>& out) {
     if (first_star > j) {
-      // Below the top level the prefix must open the text.
+      // The prefix must open the text.
       const std::size_t length = first_star - j;
       if (text_.size() - i < length ||
           text_.compare(i, length, pattern_, j, length) != 0) {
@@ -97,45 +99,55 @@ class Matcher {
     const std::size_t after = j + 1;
     if (after == pattern_.size()) {
       if (Excluded(i, text_.size())) return false;
-      out.emplace_back(i, text_.size());
+      if (out != nullptr) out->emplace_back(i, text_.size());
       return true;
     }
-    std::size_t literal_end = pattern_.find('*', after);
-    if (literal_end == std::string::npos) literal_end = pattern_.size();
-    std::size_t start = i;
-    for (;;) {
-      std::size_t pos = Find(start, after, literal_end - after);
-      if (pos == std::string::npos) return false;
-      start = pos + 1;
-      if (Excluded(i, pos)) continue;
-      const std::size_t mark = out.size();
-      out.emplace_back(i, pos);
-      if (Sub(pos, after, out)) return true;
-      out.resize(mark);
+    const std::size_t pos = FirstGoodOccurrence(j, i);
+    if (pos == std::string::npos || Excluded(i, pos)) return false;
+    if (out != nullptr) {
+      out->emplace_back(i, pos);
+      Sub(pos, after, out);  // succeeds again, now keeping its captures
     }
+    return true;
   }
 
-  // The first occurrence at or after `from` of the `length` pattern
-  // characters at `j`.
-  std::size_t Find(std::size_t from, std::size_t j, std::size_t length) const {
-    if (from > text_.size()) return std::string::npos;
-    return text_.find(pattern_.data() + j, from, length);
+  // For the star at `j`: the first position at or after `from` where the
+  // literal after the star occurs and the pattern after the star matches.
+  std::size_t FirstGoodOccurrence(std::size_t j, std::size_t from) {
+    Occurrences& known = occurrences_[j];
+    if (known.first.empty()) {
+      known.first.assign(text_.size() + 2, std::string::npos);
+      known.second = text_.size() + 1;
+    }
+    const std::size_t after = j + 1;
+    const std::size_t end = next_star_[after] == std::string::npos
+                                ? pattern_.size()
+                                : next_star_[after];
+    const std::size_t length = end - after;
+    for (std::size_t p = known.second; p-- > from;) {
+      const bool good =
+          text_.size() - p >= length &&
+          text_.compare(p, length, pattern_, after, length) == 0 &&
+          Sub(p, after, nullptr);
+      known.first[p] = good ? p : known.first[p + 1];
+      known.second = p;
+    }
+    return known.first[from];
   }
 
   bool Excluded(std::size_t begin, std::size_t end) const {
-    if (excluded_ == nullptr || *excluded_ == '\0') return false;
-    for (std::size_t k = begin; k < end; ++k) {
-      if (std::strchr(excluded_, text_[k]) != nullptr && text_[k] != '\0') {
-        return true;
-      }
-    }
-    return false;
+    return !next_excluded_.empty() && next_excluded_[begin] < end;
   }
+
+  // Per star: the answers of FirstGoodOccurrence by start position, known
+  // from the second member on.
+  using Occurrences = std::pair<std::vector<std::size_t>, std::size_t>;
 
   const std::string& text_;
   const std::string& pattern_;
-  const char* excluded_;
-  std::unordered_set<std::uint64_t> failed_;
+  std::vector<std::size_t> next_star_;      // first '*' at or after j
+  std::vector<std::size_t> next_excluded_;  // empty without an excluded set
+  std::unordered_map<std::size_t, Occurrences> occurrences_;
 };
 
 }  // namespace
