@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/script_runner.h"
+#include "bench_support.h"
 #include "common/calculation_context.h"
 #include "common/output.h"
 #include "predicates/predicate.h"
@@ -36,6 +37,8 @@
 namespace quenlix {
 namespace {
 
+using bench::Median;
+
 using Clock = std::chrono::steady_clock;
 
 const int kGenerated = 1000;
@@ -45,11 +48,6 @@ const std::size_t kBareRuns = 2000;
 
 double Seconds(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // The test-case file of `sentences`, with the example's analysis settings
