@@ -57,5 +57,14 @@ TEST(SourceLinesTest, Stripped) {
   EXPECT_EQ("x", Stripped("x"));
 }
 
+TEST(SourceLinesTest, PlainIntegers) {
+  for (const char* yes : {"0", "200", "-1", "+7"}) {
+    EXPECT_TRUE(IsPlainInteger(yes)) << yes;
+  }
+  for (const char* no : {"", "-", "3x", " 3", "1.5", "ten"}) {
+    EXPECT_FALSE(IsPlainInteger(no)) << no;
+  }
+}
+
 }  // namespace
 }  // namespace quenlix

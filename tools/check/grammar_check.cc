@@ -107,18 +107,6 @@ void CheckRule(DataFacts& facts, LineFindings& out, int line,
   facts.rules.push_back(std::move(rule));
 }
 
-// A MAXRECURSIVITY value: the number it reads as, and whether the text is
-// exactly that number.
-bool IsPlainNumber(const std::string& value) {
-  std::size_t i = 0;
-  if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-  if (i == value.size()) return false;
-  for (; i < value.size(); ++i) {
-    if (value[i] < '0' || value[i] > '9') return false;
-  }
-  return true;
-}
-
 void CheckVariant(DataFacts& facts, LineFindings& out, int line,
                   const std::string& text, int& max_recursivity) {
   std::vector<std::string> parts;
@@ -137,7 +125,7 @@ void CheckVariant(DataFacts& facts, LineFindings& out, int line,
       return;
     }
     max_recursivity = ParseSettingInteger(value);
-    if (!IsPlainNumber(Stripped(value))) {
+    if (!IsPlainInteger(Stripped(value))) {
       out.Error("MAXRECURSIVITY \"" + value + "\" reads as " +
                 std::to_string(max_recursivity));
     }

@@ -36,4 +36,14 @@ std::string Stripped(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+bool IsPlainInteger(const std::string& text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace quenlix

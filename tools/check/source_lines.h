@@ -28,6 +28,10 @@ SourceFile ReadSourceFile(const std::string& path);
 // `text` with blanks and tabs removed at both ends.
 std::string Stripped(const std::string& text);
 
+// Whether `text` is an optional sign and digits and nothing else: a number
+// that reads as exactly what it says.
+bool IsPlainInteger(const std::string& text);
+
 }  // namespace quenlix
 
 #endif  // QUENLIX_TOOLS_CHECK_SOURCE_LINES_H_

@@ -39,16 +39,6 @@ struct Block {
   }
 };
 
-bool IsPlainInteger(const std::string& value) {
-  std::size_t i = 0;
-  if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-  if (i == value.size()) return false;
-  for (; i < value.size(); ++i) {
-    if (value[i] < '0' || value[i] > '9') return false;
-  }
-  return true;
-}
-
 void TrimBlanks(std::string& s) {
   Trim(' ', s);
   Trim('\t', s);
