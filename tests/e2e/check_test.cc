@@ -325,6 +325,10 @@ TEST(CheckTest, ScriptFaults) {
        "Conceptual Analysis/POS scripts/NP.js:2:7: error: SyntaxError: "
        "Unexpected token '{': the program treats the script as missing\n",
        kOneError},
+      {"Conceptual Analysis/Functions/Common.js", "var = 1;\n",
+       "Conceptual Analysis/Functions/Common.js:1:5: error: SyntaxError: "
+       "Unexpected token '=': every function call that loads it fails\n",
+       kOneError},
       {"Conceptual Analysis/POS scripts/ADVERB.js", "1;\n",
        "Conceptual Analysis/POS scripts/ADVERB.js: warning: never runs: "
        "\"ADVERB\" is no part of speech of the dictionary, the grammar or the "
@@ -384,7 +388,7 @@ TEST(CheckTest, CompileErrorsOfIncludedFilesNameTheirOwnLine) {
   dir.Write("Conceptual Analysis/Functions/lib.txt", "var a = 1;\nvar = 2;\n");
   EXPECT_EQ(
       "Conceptual Analysis/Functions/lib.txt:2:5: error: SyntaxError: "
-      "Unexpected token '=': the program treats the script as missing\n"
+      "Unexpected token '=': every function call that loads it fails\n"
       "1 error, 0 warnings\n",
       Check(dir).out);
 }

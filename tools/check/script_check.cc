@@ -63,8 +63,12 @@ int LineAt(const std::string& text, std::size_t offset) {
                  std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
+// What a compile error does to a script of the folder.
+const char kTreatedAsMissing[] = "the program treats the script as missing";
+const char kCallsFail[] = "every function call that loads it fails";
+
 void CheckCompiles(const std::string& path, const std::string& text,
-                   Findings& findings) {
+                   const char* consequence, Findings& findings) {
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope scope(isolate);
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
@@ -86,7 +90,7 @@ void CheckCompiles(const std::string& path, const std::string& text,
     } catch (const std::exception&) {
     }
   }
-  finding.message += ": the program treats the script as missing";
+  finding.message += std::string(": ") + consequence;
   findings.Add(finding);
 }
 
@@ -165,7 +169,9 @@ class ScriptChecker {
         findings_.Warning(path, 0, "empty: the program treats it as missing");
         continue;
       }
-      CheckCompiles(path, text, findings_);
+      CheckCompiles(path, text,
+                    kind == Folder::kFunctions ? kCallsFail : kTreatedAsMissing,
+                    findings_);
       if (facts_.source_read) CheckName(kind, path, ScriptName(file_name));
       if (kind == Folder::kFunctions) CheckIncludes(path, text);
     }
@@ -244,7 +250,7 @@ class ScriptChecker {
       }
       if (!EndsWith(name, ".js") && !included.empty() &&
           compiled_includes_.insert(target).second) {
-        CheckCompiles(target, included, findings_);
+        CheckCompiles(target, included, kCallsFail, findings_);
       }
       if (problem.empty()) continue;
       for (std::size_t at = text.find(statement); at != std::string::npos;
