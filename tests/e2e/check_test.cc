@@ -106,8 +106,10 @@ TEST(CheckTest, TestCaseFaults) {
        kOneError},
       {kTestCases, "{\nMAXSYNTAXPERMUTATIONS = ten\n}\n",
        "TestCases/SimpleTestCases.txt:2: error: MAXSYNTAXPERMUTATIONS \"ten\" "
-       "reads as 0\n",
-       kOneError},
+       "reads as 0\nTestCases/SimpleTestCases.txt:2: warning: "
+       "MAXSYNTAXPERMUTATIONS 0: the Earley parser builds nothing (-1 means no "
+       "limit)\n",
+       "1 error, 1 warning\n"},
       {kTestCases, "{\nMAXCONCEPTUALANALYSIS = 3x\n}\n",
        "TestCases/SimpleTestCases.txt:2: error: MAXCONCEPTUALANALYSIS \"3x\" "
        "reads as 3\n",
@@ -176,6 +178,25 @@ TEST(CheckTest, TestCaseFaults) {
        "\"Conceptual Analysis/Disambiguation/Best.js\" (or it is empty): the "
        "last predicate offered wins\n",
        kOneError},
+      {kTestCases, "{\nMAXCONCEPTUALANALYSIS = 0\n}\n",
+       "TestCases/SimpleTestCases.txt:2: warning: MAXCONCEPTUALANALYSIS 0: no "
+       "tree is analysed\n",
+       kOneWarning},
+      {kTestCases,
+       "{\nMAXSYNTAXPERMUTATIONS = 0\n}\n{\nMAXSYNTAXPERMUTATIONS = -1\n}\n",
+       "TestCases/SimpleTestCases.txt:2: warning: MAXSYNTAXPERMUTATIONS 0: the "
+       "Earley parser builds nothing (-1 means no limit)\n",
+       kOneWarning},
+      {kTestCases, "DETECTPUNCTUATION = .!\n{\nID = 1\n}\n{\nID = 2\n}\n",
+       "TestCases/SimpleTestCases.txt:1: warning: DETECTPUNCTUATION has no "
+       "effect in the test case closed at line 4: it has no PUNCTUATIONPOS\n",
+       kOneWarning},
+      {kTestCases,
+       "PUNCTUATIONPOS = PUNCT\nDETECTPUNCTUATION = .s\n{\nID = 1\n}\n",
+       "TestCases/SimpleTestCases.txt:2: warning: DETECTPUNCTUATION holds "
+       "\"s\": every such character becomes a punctuation token, also inside "
+       "words\n",
+       kOneWarning},
       {kTestCases, "{\nTARGETPOS = CLAUSE\n}\n",
        "TestCases/SimpleTestCases.txt:2: error: TARGETPOS: no rule builds "
        "[CLAUSE] and no token has it: the analysis finds no tree\n",

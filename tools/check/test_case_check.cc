@@ -1,5 +1,6 @@
 // Checks of the test-case file: the file read block by block as the reader
 // reads it, every setting line checked against the key's value rule.
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -90,13 +91,25 @@ void CheckSetting(Block& block, const std::string& key,
                            "\" reads as FALSE: a flag is true only for TRUE");
       }
       break;
-    case SettingKind::kInteger:
+    case SettingKind::kInteger: {
       if (!IsPlainInteger(value)) {
         findings.Error(kTestCaseFile, line,
                        key + " \"" + value + "\" reads as " +
                            std::to_string(ParseSettingInteger(value)));
       }
+      const std::int32_t n = ParseSettingInteger(value);
+      if (key == "MAXCONCEPTUALANALYSIS" && n <= 0) {
+        findings.Warning(kTestCaseFile, line,
+                         "MAXCONCEPTUALANALYSIS " + std::to_string(n) +
+                             ": no tree is analysed");
+      } else if (key == "MAXSYNTAXPERMUTATIONS" && (n == 0 || n < -1)) {
+        findings.Warning(kTestCaseFile, line,
+                         "MAXSYNTAXPERMUTATIONS " + std::to_string(n) +
+                             ": the Earley parser builds nothing (-1 means "
+                             "no limit)");
+      }
       break;
+    }
     case SettingKind::kParser:
       if (value != "multi-dim-earley" && value != "bottom-up") {
         findings.Error(kTestCaseFile, line,
@@ -149,6 +162,34 @@ TestCaseFacts FactsOf(const Block& block, int line) {
   return t;
 }
 
+// The punctuation settings of a test case, reported once per line that
+// set them.
+void CheckPunctuation(const Block& block, int closing_line,
+                      std::set<int>& reported, Findings& findings) {
+  const int line = block.Line("DETECTPUNCTUATION");
+  if (line == 0 || reported.count(line)) return;
+  const std::string chars = block.Value("DETECTPUNCTUATION", "");
+  if (block.Value("PUNCTUATIONPOS", "").empty() && !chars.empty()) {
+    reported.insert(line);
+    findings.Warning(kTestCaseFile, line,
+                     "DETECTPUNCTUATION has no effect in the test case "
+                     "closed at line " +
+                         std::to_string(closing_line) +
+                         ": it has no PUNCTUATIONPOS");
+    return;
+  }
+  for (char c : chars) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      reported.insert(line);
+      findings.Warning(kTestCaseFile, line,
+                       std::string("DETECTPUNCTUATION holds \"") + c +
+                           "\": every such character becomes a punctuation "
+                           "token, also inside words");
+      return;
+    }
+  }
+}
+
 bool IsComment(const std::string& text) {
   return text.compare(0, 1, "#") == 0 || text.compare(0, 2, "//") == 0;
 }
@@ -164,6 +205,7 @@ void CheckTestCases(DataFacts& facts, Findings& findings) {
   std::vector<Block> stack(1);
   std::map<std::string, int> explicit_ids;
   std::set<int> misread_failure_lines;
+  std::set<int> punctuation_lines;
   std::vector<std::string> captures;
   for (const SourceLine& line : file.lines) {
     if (line.text.empty()) continue;
@@ -181,6 +223,7 @@ void CheckTestCases(DataFacts& facts, Findings& findings) {
       }
       const Block& block = stack.back();
       facts.test_cases.push_back(FactsOf(block, line.number));
+      CheckPunctuation(block, line.number, punctuation_lines, findings);
       const std::string id = block.Value("ID", "NONE");
       if (block.relative_failure_line != 0 && block.failure_id != id &&
           misread_failure_lines.insert(block.relative_failure_line).second) {
