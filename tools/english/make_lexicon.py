@@ -490,7 +490,6 @@ def write_acts(path, seed_acts):
     with open(path, "w", encoding="latin-1", newline="\n") as out:
         out.write("// Made by tools/english/make_lexicon.py from WordNet and\n")
         out.write("// tools/english/verb_acts.txt; do not edit.\n")
-        out.write("uses(Frames.js);\n")
         out.write("var ACTS = {\n")
         out.write("\n".join(lines))
         out.write("\n};\n")
