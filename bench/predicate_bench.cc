@@ -10,20 +10,24 @@
 // median of the rounds is printed for each, with their ratio. The gap is the
 // price of fillers and handles over plain text trees; for the condition it
 // is the script context that every numeric comparison creates.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/calculation_context.h"
 #include "predicates/predicate.h"
 #include "script/javascript_host.h"
 
 namespace quenlix {
 namespace {
+
+using bench::g_sink;
+using bench::Measure;
+using bench::PrintTree;
+using bench::ReadTree;
+using bench::Tree;
 
 const char kLiterals[] =
     "PTRANS[ACTOR:PP[NAME:JOHN/CLASS:HUMAN/AGE:THIRTY]/"
@@ -33,58 +37,6 @@ const char kCondition[] =
     "PTRANS[ACTOR:PP[NAME:JOHN/CLASS:HUMAN/AGE:=30]/"
     "OBJECT:PP[NAME:BOOK/COLOR:RED/OWNER:PP[NAME:MARY/CLASS:HUMAN]]/"
     "FROM:HOUSE/TO:SCHOOL]";
-
-// The reference tree: a primitive and roles to text or to a subtree.
-struct Tree {
-  std::string primitive;
-  std::map<std::string, std::string> texts;
-  std::map<std::string, std::unique_ptr<Tree>> subtrees;
-};
-
-bool ReadTree(const std::string& s, Tree& tree) {
-  const std::size_t open = s.find('[');
-  if (open == std::string::npos || s.empty() || s.back() != ']') return false;
-  tree.primitive = s.substr(0, open);
-  const std::string body = s.substr(open + 1, s.size() - open - 2);
-  std::size_t pos = 0;
-  while (pos < body.size()) {
-    std::size_t end = pos;
-    int depth = 0;
-    for (; end < body.size(); ++end) {
-      if (body[end] == '[') ++depth;
-      if (body[end] == ']') --depth;
-      if (body[end] == '/' && depth == 0) break;
-    }
-    const std::string pair = body.substr(pos, end - pos);
-    pos = end + 1;
-    const std::size_t colon = pair.find(':');
-    if (colon == std::string::npos) return false;
-    const std::string role = pair.substr(0, colon);
-    const std::string value = pair.substr(colon + 1);
-    auto nested = std::make_unique<Tree>();
-    if (ReadTree(value, *nested)) {
-      tree.subtrees[role] = std::move(nested);
-    } else {
-      tree.texts[role] = value;
-    }
-  }
-  return true;
-}
-
-std::string PrintTree(const Tree& tree) {
-  std::map<std::string, std::string> all = tree.texts;
-  for (const auto& [role, subtree] : tree.subtrees) {
-    all[role] = PrintTree(*subtree);
-  }
-  std::string out = tree.primitive + "[";
-  bool first = true;
-  for (const auto& [role, text] : all) {
-    if (!first) out += '/';
-    first = false;
-    out += role + ":" + text;
-  }
-  return out + "]";
-}
 
 // Every role of the pattern is in the instance with the same value.
 bool TreeIsA(const Tree& instance, const Tree& pattern) {
@@ -99,39 +51,6 @@ bool TreeIsA(const Tree& instance, const Tree& pattern) {
     if (!TreeIsA(*found->second, *subtree)) return false;
   }
   return true;
-}
-
-using Clock = std::chrono::steady_clock;
-
-template <class Work>
-double OpsPerSecond(int count, Work&& work) {
-  const Clock::time_point start = Clock::now();
-  for (int i = 0; i < count; ++i) work();
-  const double seconds =
-      std::chrono::duration<double>(Clock::now() - start).count();
-  return count / seconds;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::size_t g_sink = 0;
-
-template <class Ours, class Reference>
-void Measure(const char* name, int count, Ours&& ours, Reference&& reference) {
-  constexpr int kRounds = 9;
-  std::vector<double> our_rates;
-  std::vector<double> reference_rates;
-  for (int round = 0; round < kRounds; ++round) {
-    our_rates.push_back(OpsPerSecond(count, ours));
-    reference_rates.push_back(OpsPerSecond(count, reference));
-  }
-  const double our_rate = Median(our_rates);
-  const double reference_rate = Median(reference_rates);
-  std::printf("%-34s %12.0f ops/s   reference %12.0f ops/s   ratio %.1f\n",
-              name, our_rate, reference_rate, reference_rate / our_rate);
 }
 
 // The predicate read from `text` and held as role A of a holder, so that

@@ -1,12 +1,15 @@
-// Test entry: V8 is started once for the whole test binary, with one handle
-// scope and an entered context, as in the program.
+// Test entry: V8 is started once for the whole test binary, with the
+// program's global functions, one handle scope and an entered context, as in
+// the program.
 #include <gtest/gtest.h>
 
+#include "predicates/predicate_script.h"
 #include "script/javascript_host.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   quenlix::InitializeJavascript(argv[0]);
+  quenlix::RegisterGlobalFunctions(quenlix::PredicateGlobalFunctions());
   v8::Isolate* isolate = quenlix::JavascriptIsolate();
   v8::HandleScope scope(isolate);
   v8::Local<v8::Context> context =

@@ -18,8 +18,6 @@ StackBasedContext* g_run_context = nullptr;
 
 }  // namespace
 
-CalculationContext::CalculationContext() : target_pos_("SENTENCE") {}
-
 bool CalculationContext::IsFailureReasonWanted() const {
   if (failure_reason_ == "TRUE") return true;
   return failure_reason_ == CurrentSequenceKey();

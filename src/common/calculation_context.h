@@ -12,16 +12,23 @@
 
 namespace quenlix {
 
+class CPredicate;
 class StackBasedContext;
 
-// The settings of one test case. A new context holds the defaults; a copy
-// (made when a block of the test-case file opens) copies every setting.
+// The settings of one test case, and the result predicate that scripts may
+// set. A new context holds the defaults and no result predicate; a copy
+// (made when a block of the test-case file opens) copies every setting and
+// shares the result predicate through its handle.
+//
+// Releasing a predicate needs the complete CPredicate, which lives above
+// this folder: the members that create, copy, destroy or change the result
+// handle are defined in predicates/result_predicate.cc.
 class CalculationContext {
  public:
   CalculationContext();
-  CalculationContext(const CalculationContext& other) = default;
-  CalculationContext& operator=(const CalculationContext& other) = default;
-  virtual ~CalculationContext() = default;
+  CalculationContext(const CalculationContext& other);
+  CalculationContext& operator=(const CalculationContext& other);
+  virtual ~CalculationContext();
 
   virtual std::string GetID() const { return id_; }
   virtual std::string GetContent() const { return content_; }
@@ -38,6 +45,11 @@ class CalculationContext {
   virtual std::int32_t GetMaxConceptualAnalysis() const {
     return max_conceptual_analysis_;
   }
+  // A further handle to the result predicate; null when there is none.
+  virtual RefHandle<CPredicate> GetResultPredicate() const;
+  // Refers to `predicate` from now on and releases the previous one; the
+  // predicate already held keeps its one reference.
+  virtual void SetResultPredicate(RefHandle<CPredicate> predicate);
   virtual bool GetOutputPredicates() const { return output_predicates_; }
   virtual bool IsEnabled() const { return enabled_; }
   virtual bool GetSyntacticAnalysisTrace() const {
@@ -70,6 +82,7 @@ class CalculationContext {
   std::string GetFailureReason() const { return failure_reason_; }
 
  private:
+  RefHandle<CPredicate> result_predicate_;
   std::string id_ = "NONE";
   std::string content_;
   std::string number_pos_;

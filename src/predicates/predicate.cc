@@ -1,6 +1,6 @@
 // The predicate object: reading and printing the construction string, the
-// accessors, combining a role, and the comparison of whole predicates (IsA).
-// Variables are in variables.cc, formulas and script calls in formula.cc.
+// accessors and combining a role. Matching is in matching.cc, variables in
+// variables.cc, formulas and script calls in formula.cc.
 //
 // A filler text is first tried as a nested construction string. Most filler
 // texts are plain words, so a text that cannot be a predicate (no function
@@ -48,20 +48,6 @@ std::vector<RefHandle<CPredicate>>& KeptAlive() {
 }
 
 std::uint64_t g_next_serial = 1;
-
-MatchResult Worse(MatchResult a, MatchResult b) { return a < b ? a : b; }
-
-// The nested predicate of `p`'s filler under `role`, or null.
-CPredicate* Operand(const CPredicate& p, const char* role) {
-  RefHandle<CFiller> filler = p.GetFiller(role);
-  if (!filler || filler->GetKind() != FillerKind::Predicate) return nullptr;
-  return filler->GetSubPredicate().get();
-}
-
-MatchResult OperandIsA(CPredicate* instance, CPredicate* pattern) {
-  if (instance == nullptr || pattern == nullptr) return NO;
-  return instance->IsA(RefHandle<CPredicate>(pattern));
-}
 
 // False only for texts that reading as a construction string would reject
 // before reading any pair.
@@ -377,85 +363,6 @@ void CPredicate::Clear() {
   primitive_ = UNSET;
   pairs_.clear();
   variables_.clear();
-}
-
-MatchResult CPredicate::IsA(const RefHandle<CPredicate>& pattern,
-                            SearchResults* results) {
-  if (!pattern) return NO;
-  RefHandle<CPredicate> self(this);
-  if (primitive_ != pattern->primitive_) return IsAStructural(pattern);
-  MatchResult r = YES;
-  for (const auto& [role, pattern_filler] : pattern->pairs_) {
-    if (r == NO) break;
-    if (!pattern_filler) continue;
-    RefHandle<CFiller> instance_filler = GetFiller(role);
-    if (pattern_filler->GetKind() == FillerKind::Null) {
-      if (instance_filler) r = NO;
-    } else if (pattern_filler->GetKind() == FillerKind::Defined) {
-      if (!instance_filler) r = NO;
-    } else if (!instance_filler) {
-      r = Worse(r, MAYBE);
-    } else {
-      const MatchResult a = instance_filler->Compare(role, pattern_filler);
-      if (instance_filler->GetKind() != FillerKind::Variable &&
-          pattern_filler->GetKind() != FillerKind::Variable) {
-        r = Worse(r, a);
-      }
-    }
-  }
-  for (const auto& [role, instance_filler] : pairs_) {
-    if (r == NO) break;
-    if (!instance_filler) continue;
-    const bool in_pattern = pattern->pairs_.count(role) > 0;
-    if (instance_filler->GetKind() == FillerKind::Defined && !in_pattern) {
-      r = NO;
-    } else if (instance_filler->GetKind() == FillerKind::Variable &&
-               in_pattern) {
-      r = Worse(r, MAYBE);
-    }
-  }
-  if (results != nullptr) results->push_back({r, r, self, pattern});
-  return r;
-}
-
-MatchResult CPredicate::IsNotA(const RefHandle<CPredicate>& pattern) {
-  return IsA(pattern) == YES ? NO : YES;
-}
-
-MatchResult CPredicate::IsAStructural(const RefHandle<CPredicate>& pattern) {
-  CPredicate* q = pattern.get();
-  if (primitive_ == NOT) {
-    CPredicate* v = Operand(*this, "VALUE");
-    if (v != nullptr && OperandIsA(v, q) == NO) return MAYBE;
-  }
-  if (q->primitive_ == NOT) {
-    CPredicate* v = Operand(*q, "VALUE");
-    if (v != nullptr && OperandIsA(v, this) == NO) return YES;
-  }
-  CPredicate* either = nullptr;
-  CPredicate* other = nullptr;
-  if (primitive_ == OR) {
-    either = this;
-    other = q;
-  } else if (q->primitive_ == OR) {
-    either = q;
-    other = this;
-  }
-  if (either != nullptr) {
-    const MatchResult r1 = OperandIsA(Operand(*either, "VALUE1"), other);
-    const MatchResult r2 = OperandIsA(Operand(*either, "VALUE2"), other);
-    if (r1 == r2 && r1 != NO) return r1;
-    if (r1 != r2) return MAYBE;
-  }
-  if (primitive_ == AND) {
-    return Worse(OperandIsA(Operand(*this, "VALUE1"), q),
-                 OperandIsA(Operand(*this, "VALUE2"), q));
-  }
-  if (q->primitive_ == AND) {
-    return Worse(OperandIsA(this, Operand(*q, "VALUE1")),
-                 OperandIsA(this, Operand(*q, "VALUE2")));
-  }
-  return NO;
 }
 
 }  // namespace quenlix

@@ -44,8 +44,9 @@ enum Primitive : std::int32_t {
   DO = 16,
 };
 
-// One comparison recorded by IsA: the instance, the pattern and the answer
-// (adjusted is the answer after the caller's adjustments; IsA sets both).
+// One comparison recorded by IsA: the instance, the pattern and the answer.
+// IsA sets adjusted equal to answer; Search may lower adjusted for a match
+// under a NOT or OR ancestor.
 struct SearchEntry {
   MatchResult adjusted;
   MatchResult answer;
@@ -101,6 +102,29 @@ class CPredicate : public JSObjectSupport<CPredicate> {
                           SearchResults* results = nullptr);
   // YES when IsA is not YES, NO when it is.
   virtual MatchResult IsNotA(const RefHandle<CPredicate>& pattern);
+  // Compares this predicate and then every nested one, depth first in role
+  // order, with `pattern`; `results` (a local list when null) receives one
+  // entry per comparison of equal primitives, in that order. Bindings of a
+  // comparison that is not YES are taken back from the compared predicate
+  // (its ancestors keep theirs). The answer is the best raw answer, or with
+  // !raw_answers the best answer after a match under a NOT ancestor counts
+  // as NO and one under an OR ancestor as MAYBE; NO without entries. The
+  // pattern's inferences are then written into the matched predicates.
+  // Callers pass nested false: a nested call only adds to the list and
+  // returns its own comparison. Formula errors propagate.
+  virtual MatchResult Search(const RefHandle<CPredicate>& pattern,
+                             bool raw_answers, SearchResults* results = nullptr,
+                             bool nested = false);
+  // A new predicate without parent: this one printed compact, with every
+  // part that matches `find` (raw answer YES) replaced by `replace`, whose
+  // {X} take the matched part's values. `count`, when given, receives the
+  // number of matches. This predicate keeps only the bindings and the
+  // inferences of the search. Throws CMisconstructedPredicateString for a
+  // variable of `replace` left unbound, and the reading errors of the three
+  // texts.
+  virtual RefHandle<CPredicate> ReplaceAll(const std::string& find,
+                                           const std::string& replace,
+                                           std::int32_t* count = nullptr);
 
   // Variables of this tree: collected, nearer names winning, then pruned.
   virtual void GetVariables(VariableMap& variables);
@@ -191,6 +215,15 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   virtual void CombineAsOr(const RefHandle<CFiller>& a,
                            const RefHandle<CFiller>& b);
 
+  // Writes the pattern's inferences into the matched predicate of every
+  // entry whose adjusted answer is not NO.
+  virtual void ApplyInferences(const SearchResults& results);
+  // For each pattern role whose filler has alternatives, stores them, read
+  // as a new filler owned by `target`, under that role of `target`; nested
+  // patterns with alternatives go on into `target`'s nested predicate under
+  // the same role.
+  virtual void ApplyPatternInferences(const RefHandle<CPredicate>& target,
+                                      const RefHandle<CPredicate>& pattern);
   // The filler under exactly `role`, or a null handle.
   virtual RefHandle<CFiller> GetFiller(const std::string& role) const;
   // The answer when the primitives differ: NOT, AND and OR looked through.
@@ -206,6 +239,11 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // The anchor that owner and parent links of this predicate point at.
   const AnchorLink& anchor() const { return anchor_; }
 
+  // The script class "Predicate" (predicate_script.cc), built at its first
+  // use.
+  static const char* ScriptClassName() { return "Predicate"; }
+  static void DefineScriptMembers(v8::Isolate* isolate,
+                                  v8::Local<v8::FunctionTemplate> tmpl);
   // The construction string as scripts see it: mode 1 is the pretty form.
   std::string ScriptText(int mode) const override {
     return ToString(mode == 1);

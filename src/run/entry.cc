@@ -8,6 +8,7 @@
 #include "common/calculation_context.h"
 #include "common/output.h"
 #include "common/ref_handle.h"
+#include "predicates/predicate_script.h"
 #include "run/dictionary_setup.h"
 #include "run/engine.h"
 #include "run/test_cases.h"
@@ -34,6 +35,7 @@ bool CanRead(const char* name) {
 void RunSequence(const char* program_path) {
   SetOutputFile(kOutputLog);
   InitializeJavascript(program_path);
+  RegisterGlobalFunctions(PredicateGlobalFunctions());
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope handle_scope(isolate);
   // The run context and the engine are never released: the process idles

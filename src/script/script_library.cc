@@ -1,4 +1,4 @@
-// Script look-up and the file text cache.
+// Script look-up, the file text cache and the compiled-script cache.
 #include "script/script_library.h"
 
 #include <fstream>
@@ -7,6 +7,7 @@
 
 #include "common/output.h"
 #include "common/text.h"
+#include "script/javascript_host.h"
 
 namespace quenlix {
 namespace {
@@ -52,14 +53,48 @@ std::string GetFileText(const std::string& path) {
   return text;
 }
 
-void ClearFileCache() { FileCache::Instance().texts.clear(); }
+bool GetCompiledScript(const std::string& path,
+                       v8::Local<v8::UnboundScript>* compiled) {
+  v8::Isolate* isolate = JavascriptIsolate();
+  auto& scripts = FileCache::Instance().scripts;
+  auto it = scripts.find(path);
+  if (it != scripts.end()) {
+    *compiled = it->second.Get(isolate);
+    return true;
+  }
+  const std::string text = GetFileText(path);
+  if (text.empty()) return false;
+  // Not verbose: a script that does not compile counts as missing, silently.
+  v8::TryCatch caught(isolate);
+  v8::ScriptOrigin origin(isolate, ToScriptString(isolate, path));
+  v8::ScriptCompiler::Source source(ToScriptString(isolate, text), origin);
+  v8::Local<v8::UnboundScript> script;
+  if (!v8::ScriptCompiler::CompileUnboundScript(isolate, &source)
+           .ToLocal(&script)) {
+    return false;
+  }
+  scripts[path].Reset(isolate, script);
+  *compiled = script;
+  return true;
+}
 
-std::string LoadScript(const std::string& name, int kind, std::string* path) {
+void ClearFileCache() {
+  FileCache& cache = FileCache::Instance();
+  cache.texts.clear();
+  // Each Global disposes its script as the map destroys it.
+  cache.scripts.clear();
+}
+
+std::string LoadScript(const std::string& name, int kind, std::string* path,
+                       v8::Local<v8::UnboundScript>* compiled) {
   if (path != nullptr) path->clear();
   const char* folder = FolderOfKind(kind);
   if (folder == nullptr) return std::string();
   std::string file = folder + EscapeQuestionMarks(name) + ".js";
   if (path != nullptr) *path = file;
+  if (compiled != nullptr && !GetCompiledScript(file, compiled)) {
+    return std::string();
+  }
   return GetFileText(file);
 }
 

@@ -6,11 +6,24 @@
 #include <cstdint>
 
 #include "common/output.h"
+#include "script/javascript_host.h"
 
 namespace quenlix {
 namespace {
 
 std::string OrNull(const std::string& s) { return s.empty() ? "NULL" : s; }
+
+// Builds the "POSNode" script class once, as soon as V8 runs. Nodes made
+// before V8 starts (dictionary tools) leave it for a later node.
+void BuildNodeScriptClass() {
+  static bool built = false;
+  if (built) return;
+  v8::Isolate* isolate = JavascriptIsolate();
+  if (isolate == nullptr) return;
+  v8::HandleScope scope(isolate);
+  POSNode::ScriptTemplate(isolate);
+  built = true;
+}
 
 }  // namespace
 
@@ -30,7 +43,9 @@ POSNode::POSNode(const POSEntry& pos_entry, const std::string& spelling,
       calculation_index_(-1),
       processed_(false),
       calculation_flag_(false),
-      calculation_stage_(0) {}
+      calculation_stage_(0) {
+  BuildNodeScriptClass();
+}
 
 POSNode::~POSNode() {
   // A child may outlive this node (the lattice holds it too); leave it a
@@ -120,13 +135,51 @@ void POSNode::SetData(const std::string& data) {
   data_ = data;
 }
 
-void POSNode::PrepareTree(bool keep_parent) {
+void POSNode::PrepareTree(void* script_environment, bool keep_parent) {
   if (!keep_parent) parent_ = nullptr;
+  scriptEnvironment = script_environment;
   processed_ = false;
   calculation_stage_ = 0;
+  initializers_.clear();
+  result_predicates_.clear();
   for (const RefHandle<POSNode>& child : children_) {
     child->parent_ = this;
-    child->PrepareTree(true);
+    child->PrepareTree(script_environment, true);
+  }
+}
+
+void POSNode::AddInitializer(const std::string& predicate_string) {
+  RefHandle<CPredicate> predicate(new CPredicate());
+  predicate->SetPredicateString(predicate_string);
+  if (predicate->GetPrimitive() == UNSET) return;
+  for (const RefHandle<CPredicate>& known : initializers_) {
+    if (known->IsEqual(predicate)) return;
+  }
+  initializers_.push_back(predicate);
+}
+
+bool POSNode::HasPredicatesForBranches() const {
+  for (const RefHandle<POSNode>& child : children_) {
+    if (child->children_.size() >= 2 && child->result_predicates_.empty()) {
+      return false;
+    }
+    if (!child->HasPredicatesForBranches()) return false;
+  }
+  return true;
+}
+
+void POSNode::AddResultPredicate(const RefHandle<CPredicate>& predicate,
+                                 bool propagate) {
+  if (!predicate || predicate->GetPrimitive() == UNSET) return;
+  POSNode* node = this;
+  for (;;) {
+    for (const RefHandle<CPredicate>& known : node->result_predicates_) {
+      if (known->IsEqual(predicate)) return;
+    }
+    if (!node->HasPredicatesForBranches()) return;
+    node->result_predicates_.push_back(predicate);
+    node = node->parent_;
+    if (!propagate || node == nullptr || node->CountDescendants() != 1) return;
   }
 }
 

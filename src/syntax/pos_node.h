@@ -24,15 +24,22 @@
 //     position is the first child's, its end and bridge positions the last
 //     child's.
 //  2. After PrepareTree every child's parent link points at its parent.
+//
+// Predicates. A node holds the initializers its word script registers and
+// the result predicates its calculation accepted. The calculation itself
+// (CalculatePredicates) belongs to the analysis and is defined there.
 #ifndef QUENLIX_SYNTAX_POS_NODE_H_
 #define QUENLIX_SYNTAX_POS_NODE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/pos_entry.h"
 #include "common/ref_handle.h"
+#include "predicates/predicate.h"
+#include "script/js_object_support.h"
 
 namespace quenlix {
 
@@ -59,7 +66,15 @@ enum NavigationDirection : std::uint32_t {
   eLastWord = 17,
 };
 
-class POSNode {
+// Scripts see a node as an object of the class "POSNode", built at the
+// first construction of a node once V8 is running. Read-only properties:
+// constructionLine, spelling, data, posType, wordIndex, parent (0 for a
+// root) and the direction constants eSibling ... eLastWord. Methods:
+// navigate(direction[, filter]) (a node or 0), debug(value) (0),
+// addInitializer(string) (0), toPredicate([text]) (the first predicate of
+// CalculatePredicates, or 0) and trace([text]) (0). An object that wraps no
+// node throws a TypeError from every one of them.
+class POSNode : public JSObjectSupport<POSNode> {
  public:
   // A node with no children and no parent. Positions are character
   // positions of the sentence (end inclusive; bridge = where the following
@@ -129,9 +144,11 @@ class POSNode {
                                       const POSNode* filter);
 
   // Readies the tree for analysis: this node becomes a root unless
-  // `keep_parent`; its processed mark and calculation stage are cleared;
-  // every node below gets its parent link set to its parent.
-  virtual void PrepareTree(bool keep_parent);
+  // `keep_parent`; every node of the tree gets `script_environment`, loses
+  // its processed mark, calculation stage, initializers and result
+  // predicates, and has its parent link set to its parent. Calculation index
+  // and flag stay.
+  virtual void PrepareTree(void* script_environment, bool keep_parent);
 
   // Derives spelling and positions of an inner node from its children,
   // bottom-up (invariant 1). Does nothing on a leaf.
@@ -145,6 +162,26 @@ class POSNode {
   virtual void SetConstructionLine(const std::string& construction_line);
   virtual std::string GetConstructionLine() const;
 
+  // The predicates of this node, from its part-of-speech script, its rule
+  // script or the composition of its children; `text`, when not empty, is a
+  // construction string passed through the children's word scripts instead.
+  // Results are cached in the result predicates until a call with a text or
+  // PrepareTree; an outermost calculation with results marks the node
+  // processed. While the parent's composition passes this node's k-th
+  // initializer around, the answer is that initializer alone. A request made
+  // while this node is being calculated starts one stage further and hands
+  // its results to that request only; one made while three calculations of
+  // this node are running throws a heap-allocated std::runtime_error
+  // "Infinite loop detected!" by pointer, leaving the node as it was. Other
+  // failures give no results (and a "FAILURE REASON" line when wanted).
+  virtual std::vector<RefHandle<CPredicate>> CalculatePredicates(
+      const std::string& text);
+
+  // Reads `predicate_string` into a new predicate and keeps it as an
+  // initializer unless it is UNSET or equal (IsEqual) to one already kept.
+  // The reading error propagates and nothing is added.
+  virtual void AddInitializer(const std::string& predicate_string);
+
   virtual void SetWordIndex(std::int32_t word_index);
   virtual std::int32_t GetWordIndex() const;
 
@@ -155,7 +192,7 @@ class POSNode {
   // exact lines. Every line but the first starts with `indent` tabs
   // (none for indent <= 0) and a further tab; empty strings show as "NULL".
   // The node count is the one last stored by CountNodesUnder.
-  virtual std::string Inspect(int indent) const;
+  std::string Inspect(int indent) const override;
 
   // The child at `index`; a null handle outside 0 .. children - 1.
   virtual RefHandle<POSNode> GetChild(int index) const;
@@ -180,6 +217,17 @@ class POSNode {
   // Writes "label: construction line" for every node of the subtree, in
   // pre-order, through Output (console and log).
   virtual void TraceTree() const;
+
+  // True when every node below this one with two or more children has a
+  // result predicate. This node itself is not checked; a leaf answers true.
+  virtual bool HasPredicatesForBranches() const;
+
+  // Accepts `predicate` as a result of this node, unless it is UNSET, equal
+  // to a result already there, or a branch below lacks results. With
+  // `propagate` it goes on to the parent while the parent has this one node
+  // below it.
+  virtual void AddResultPredicate(const RefHandle<CPredicate>& predicate,
+                                  bool propagate);
 
   virtual bool IsLeaf() const;
   virtual void MarkProcessed();
@@ -214,6 +262,27 @@ class POSNode {
   std::int32_t GetTotalNodesUnder() const { return total_nodes_under_; }
   int GetChildCount() const { return static_cast<int>(children_.size()); }
 
+  const std::vector<RefHandle<CPredicate>>& GetInitializers() const {
+    return initializers_;
+  }
+  const std::vector<RefHandle<CPredicate>>& GetResultPredicates() const {
+    return result_predicates_;
+  }
+  // -1, or the index of the initializer the composition of the parent is
+  // passing around.
+  std::int32_t GetCalculationIndex() const { return calculation_index_; }
+  // 0 outside a calculation of this node, else the stage running.
+  std::int32_t GetCalculationStage() const { return calculation_stage_; }
+
+  // The script class.
+  static const char* ScriptClassName() { return "POSNode"; }
+  static void DefineScriptMembers(v8::Isolate* isolate,
+                                  v8::Local<v8::FunctionTemplate> tmpl);
+  // Label + ", " + construction line, as a script value of the node shows.
+  std::string ScriptText(int mode) const override;
+  // Label, then ", " + construction line when there is one.
+  std::string TraceHeading() const override;
+
  private:
   // The key, built now unless the kept one is still valid.
   const std::string& CurrentKey() const;
@@ -224,6 +293,11 @@ class POSNode {
   // True without a filter, else when Match gives 0.
   static bool Passes(const POSNode& candidate, const POSNode* filter);
   RefHandle<POSNode> FindDescendant(const POSNode* filter);
+  // The three stages of CalculatePredicates and the two passes of its
+  // composition stage, defined with it.
+  void RunStages(const std::string& text);
+  std::size_t CollectInitializers();
+  void ComposeChildren(const std::string& text, std::size_t found);
 
   POSEntry pos_entry_;
   std::string spelling_;                      // the words covered
@@ -231,6 +305,8 @@ class POSNode {
   std::string data_;                          // free text; part of the key
   POSNode* parent_;                           // not owned; null for a root
   std::vector<RefHandle<POSNode>> children_;  // left to right, owned
+  std::vector<RefHandle<CPredicate>> initializers_;
+  std::vector<RefHandle<CPredicate>> result_predicates_;
   std::int32_t start_position_;
   std::int32_t end_position_;  // inclusive
   std::int32_t bridge_position_;

@@ -496,7 +496,10 @@ TEST_F(JavascriptHostTest, GlobalFunctionsInOrderAndOnlyWhenRegistered) {
                           0));
   EXPECT_THROW(ExecuteScript(context, "getResultPredicate(1)", "test", true),
                FileErrorException);
-  EXPECT_EQ("undefined", Run("typeof new_predicate"));
+  EXPECT_EQ(
+      "undefined",
+      ValueToString(
+          ExecuteScript(context, "typeof new_predicate", "test", true), 0));
   EXPECT_THROW(RegisterGlobalFunctions(table), std::logic_error);
 }
 

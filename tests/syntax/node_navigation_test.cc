@@ -90,7 +90,7 @@ class NavigateTest : public testing::Test {
     Leaf("punct", "PUNCT", ".");
     Inner("s", "S", {"np1", "vp", "punct"});
     nodes_["s"]->UpdateFromChildren();
-    nodes_["s"]->PrepareTree(false);
+    nodes_["s"]->PrepareTree(nullptr, false);
   }
 
   void Leaf(const char* name, const char* pos, const char* spelling) {
@@ -244,7 +244,7 @@ TEST_F(NavigateTest, ParentDirectionsFollowPrepareTree) {
   other->AddChild(nodes_["noun1"].get());
   other->AddChild(nodes_["punct"].get());
   EXPECT_EQ("np1", NameOf(nodes_["noun1"]->Navigate(eParent, nullptr)));
-  other->PrepareTree(false);
+  other->PrepareTree(nullptr, false);
   EXPECT_EQ(other, nodes_["noun1"]->Navigate(eParent, nullptr));
   EXPECT_EQ("punct", NameOf(nodes_["noun1"]->Navigate(eSibling, nullptr)));
   EXPECT_EQ(other, nodes_["punct"]->Navigate(eTopParent, nullptr));

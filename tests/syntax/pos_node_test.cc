@@ -295,7 +295,7 @@ TEST(POSNodeTest, PrepareTreeSetsParentLinksAndClearsMarks) {
   }
   Node outer = Make("X", "");
   t.root->SetParent(outer);
-  t.root->PrepareTree(true);
+  t.root->PrepareTree(nullptr, true);
   EXPECT_EQ(outer, t.root->GetParent());
   EXPECT_EQ(t.root, t.a->GetParent());
   EXPECT_EQ(t.a, t.b->GetParent());
@@ -303,19 +303,19 @@ TEST(POSNodeTest, PrepareTreeSetsParentLinksAndClearsMarks) {
   EXPECT_EQ(t.root, t.d->GetParent());
   for (const Node& n : t.All()) EXPECT_FALSE(n->IsProcessed());
 
-  t.root->PrepareTree(false);
+  t.root->PrepareTree(nullptr, false);
   EXPECT_FALSE(t.root->GetParent());
   EXPECT_EQ(t.root, t.a->GetParent());
 
   // A subtree prepared on its own becomes a root.
-  t.a->PrepareTree(false);
+  t.a->PrepareTree(nullptr, false);
   EXPECT_FALSE(t.a->GetParent());
   EXPECT_EQ(t.a, t.b->GetParent());
 }
 
 TEST(POSNodeTest, SetParentWithNullHandleMakesARoot) {
   SmallTree t;
-  t.root->PrepareTree(false);
+  t.root->PrepareTree(nullptr, false);
   t.b->SetParent(Node());
   EXPECT_FALSE(t.b->GetParent());
 }
@@ -337,7 +337,7 @@ TEST(POSNodeTest, HandlesShareOneCountPerNode) {
   Node np = Make("NP", "");
   np->AddChild(leaf.get());
   EXPECT_EQ(2, leaf.use_count());
-  np->PrepareTree(false);
+  np->PrepareTree(nullptr, false);
   {
     Node again = np->GetChild(0);
     Node parent = leaf->GetParent();
@@ -355,7 +355,7 @@ TEST(POSNodeTest, ChildOutlivingItsParentBecomesARoot) {
   {
     Node np = Make("NP", "");
     np->AddChild(leaf.get());
-    np->PrepareTree(false);
+    np->PrepareTree(nullptr, false);
     EXPECT_TRUE(leaf->GetParent());
     EXPECT_EQ(before + 1, Node::RegisteredCount());
   }

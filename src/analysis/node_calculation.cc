@@ -1,0 +1,286 @@
+// The calculation of a node's predicates: the part-of-speech script, the
+// rule script, then the composition of the children, whose initializers are
+// passed through the sibling word scripts and joined by the "Hooks" function
+// script.
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/script_runner.h"
+#include "common/calculation_context.h"
+#include "common/output.h"
+#include "predicates/predicate.h"
+#include "script/javascript_host.h"
+#include "script/script_library.h"
+#include "script/stack_based_context.h"
+#include "syntax/pos_node.h"
+
+namespace quenlix {
+namespace {
+
+using PredicateList = std::vector<RefHandle<CPredicate>>;
+
+bool FailureReasonsWanted() {
+  RefHandle<CalculationContext> context = CurrentContext();
+  return context->IsFailureReasonWanted() || context->GetJavascriptTrace();
+}
+
+bool Usable(const RefHandle<CPredicate>& result) {
+  return result && !result->IsAborted();
+}
+
+// `text` as a double-quoted script string literal that reads back as the
+// same bytes, whatever it holds.
+std::string ScriptStringLiteral(const std::string& text) {
+  std::string literal = "\"";
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      literal += '\\';
+      literal += c;
+    } else if (u < 0x20 || u == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", u);
+      literal += escape;
+    } else {
+      literal += c;
+    }
+  }
+  return literal + "\"";
+}
+
+// Joins `acc` (the current interpretation) with `previous` through
+// entityJunction of the "Hooks" function script; when that fails, `acc`
+// becomes AND[VALUE1:current/VALUE2:previous]. The current text is taken
+// first, since a failed reading has already emptied `acc`.
+void EntityJunction(CPredicate& acc, const std::string& previous) {
+  const std::string current = acc.ToString(false);
+  try {
+    std::string script = LoadFunctionScript("Hooks");
+    if (script.empty()) throw std::runtime_error("No hooks found");
+    script += "\r\n\r\nentityJunction(" + ScriptStringLiteral(current) + "," +
+              ScriptStringLiteral(previous) + ")";
+    v8::Isolate* isolate = JavascriptIsolate();
+    v8::HandleScope scope(isolate);
+    StackBasedContext context(isolate);
+    v8::Local<v8::Value> value =
+        ExecuteScript(context.Get(isolate), script, "POSNode::Hooks", false);
+    acc.SetPredicateString(ValueToString(value, 0));
+  } catch (const std::exception&) {
+    acc.SetPredicateString("AND[VALUE1:" + current + "/VALUE2:" + previous +
+                           "]");
+  }
+}
+
+// A predicate of its own with the construction string of `source`.
+RefHandle<CPredicate> CopyOf(const CPredicate& source) {
+  RefHandle<CPredicate> copy(new CPredicate());
+  copy->SetPredicateString(source.ToString(false));
+  return copy;
+}
+
+// Marks `*index` as passing initializer `k` around until the scope ends.
+class IndexScope {
+ public:
+  IndexScope(std::int32_t* index, std::int32_t k) : index_(index) {
+    *index = k;
+  }
+  ~IndexScope() { *index_ = -1; }
+  IndexScope(const IndexScope&) = delete;
+  IndexScope& operator=(const IndexScope&) = delete;
+
+ private:
+  std::int32_t* index_;
+};
+
+// Puts the node on the node stack for the length of a calculation and gives
+// it back its stage afterwards, on every path out.
+class CalculationScope {
+ public:
+  CalculationScope(POSNode* node, std::int32_t* stage)
+      : stage_(stage), saved_(*stage) {
+    ++*stage;
+    PushNode(node);
+  }
+  ~CalculationScope() {
+    PopNode();
+    *stage_ = saved_;
+  }
+  CalculationScope(const CalculationScope&) = delete;
+  CalculationScope& operator=(const CalculationScope&) = delete;
+
+ private:
+  std::int32_t* stage_;
+  std::int32_t saved_;
+};
+
+// Runs the word script of every partner of child `head` in order, each on
+// the predicate the one before handed on, until one refuses (`acc` is then
+// left aborted). With `skip` the head and processed children are no
+// partners; without it (a text is passed around) every child is.
+void PassThroughPartners(const std::vector<RefHandle<POSNode>>& children,
+                         std::size_t head, bool skip, bool wanted,
+                         RefHandle<CPredicate>& acc) {
+  for (std::size_t l = 0; l < children.size(); ++l) {
+    const RefHandle<POSNode>& partner = children[l];
+    if (skip && (l == head || partner->IsProcessed())) continue;
+    const std::string before = acc->ToString(false);
+    acc->Abort();
+    bool ok = false;
+    RefHandle<CPredicate> r =
+        RunPredicateScript(partner->Render(0), kWordScript, acc, partner, &ok);
+    if (!Usable(r)) {
+      if (wanted) {
+        Output(
+            "FAILURE REASON (potential): The node '%s' aborted (or did not "
+            "populate curPredicate) when called with predicate %s.\n",
+            partner->Render(0).c_str(), before.c_str());
+      }
+      return;
+    }
+    // A script may hand on a predicate held elsewhere (another node's
+    // initializer); the pass writes only into a predicate of its own.
+    if (r != acc) acc = CopyOf(*r);
+  }
+}
+
+}  // namespace
+
+std::vector<RefHandle<CPredicate>> POSNode::CalculatePredicates(
+    const std::string& text) {
+  if (calculation_index_ != -1) {
+    if (calculation_index_ < 0 ||
+        static_cast<std::size_t>(calculation_index_) >= initializers_.size()) {
+      return {};
+    }
+    return {initializers_[calculation_index_]};
+  }
+  if (!text.empty()) result_predicates_.clear();
+  if (!result_predicates_.empty() && calculation_stage_ == 0) {
+    return result_predicates_;
+  }
+  const std::int32_t saved = calculation_stage_;
+  if (saved == 3) throw new std::runtime_error("Infinite loop detected!");
+  {
+    CalculationScope scope(this, &calculation_stage_);
+    try {
+      RunStages(text);
+    } catch (const std::exception& e) {
+      result_predicates_.clear();
+      if (FailureReasonsWanted()) {
+        Output("FAILURE REASON: Exception: %s.\n", e.what());
+      }
+    }
+  }
+  if (result_predicates_.empty()) return {};
+  if (saved == 0) {
+    processed_ = true;
+    return result_predicates_;
+  }
+  PredicateList results;
+  results.swap(result_predicates_);
+  return results;
+}
+
+void POSNode::RunStages(const std::string& text) {
+  RefHandle<POSNode> self(this);
+  bool ok = false;
+  if (calculation_stage_ == 1) {
+    RefHandle<CPredicate> fresh(new CPredicate());
+    fresh->Abort();
+    RefHandle<CPredicate> r =
+        RunPredicateScript(pos_entry_.name(), kPOSScript, fresh, self, &ok);
+    if (Usable(r)) AddResultPredicate(r, false);
+    calculation_stage_ = ok ? 0 : 2;
+  }
+  if (calculation_stage_ == 2) {
+    if (construction_line_.empty()) {
+      calculation_stage_ = 3;
+    } else {
+      RefHandle<CPredicate> fresh(new CPredicate());
+      fresh->Abort();
+      RefHandle<CPredicate> r = RunPredicateScript(
+          construction_line_, kPermutationScript, fresh, self, &ok);
+      if (Usable(r)) AddResultPredicate(r, false);
+      calculation_stage_ = ok ? 0 : 3;
+    }
+  }
+  if (calculation_stage_ == 3) {
+    if (children_.empty()) {
+      RefHandle<CPredicate> r = RunPredicateScript(
+          Render(0), kWordScript, RefHandle<CPredicate>(new CPredicate()), self,
+          &ok);
+      if (Usable(r)) AddResultPredicate(r, false);
+    } else {
+      std::size_t found = 1;
+      if (text.empty()) found = CollectInitializers();
+      ComposeChildren(text, found);
+    }
+    calculation_stage_ = 0;
+  }
+}
+
+std::size_t POSNode::CollectInitializers() {
+  std::size_t found = 0;
+  for (const RefHandle<POSNode>& child : children_) {
+    bool ok = false;
+    RunPredicateScript(child->Render(0), kWordScript,
+                       RefHandle<CPredicate>(new CPredicate()), child, &ok);
+    if (!child->IsLeaf()) {
+      for (const RefHandle<CPredicate>& p : child->CalculatePredicates("")) {
+        if (p->GetPrimitive() != UNSET) child->initializers_.push_back(p);
+      }
+    }
+    if (children_.size() == 1) {
+      for (const RefHandle<CPredicate>& p : child->initializers_) {
+        AddResultPredicate(p, false);
+      }
+    }
+    found += child->initializers_.size();
+  }
+  return found;
+}
+
+void POSNode::ComposeChildren(const std::string& text, std::size_t found) {
+  const bool wanted = FailureReasonsWanted();
+  for (std::size_t j = 0; j < children_.size(); ++j) {
+    POSNode& head = *children_[j];
+    if (found == 0 && wanted) {
+      Output(
+          "FAILURE REASON (potential): No initializer was found while "
+          "calculating the node %s.\n",
+          Render(0).c_str());
+    }
+    PredicateList items;
+    if (text.empty()) {
+      items = head.initializers_;
+    } else {
+      if (j > 0) continue;
+      RefHandle<CPredicate> given(new CPredicate());
+      given->SetPredicateString(text);
+      items.push_back(given);
+    }
+    RefHandle<CPredicate> acc(new CPredicate());
+    for (std::size_t k = 0; k < items.size() && !acc->IsAborted(); ++k) {
+      const std::string previous =
+          acc->GetPrimitive() != UNSET ? acc->ToString(false) : "";
+      acc->SetPredicateString(items[k]->ToString(false));
+      {
+        IndexScope passing(&head.calculation_index_,
+                           text.empty() ? static_cast<std::int32_t>(k) : -1);
+        acc->ClearAborted();
+        PassThroughPartners(children_, j, text.empty(), wanted, acc);
+      }
+      if (!acc->IsAborted() && !previous.empty()) {
+        EntityJunction(*acc, previous);
+      }
+    }
+    if (!acc->IsAborted() && acc->GetPrimitive() != UNSET) {
+      AddResultPredicate(acc, false);
+    }
+  }
+}
+
+}  // namespace quenlix

@@ -1,0 +1,87 @@
+// The script runner. Its one entry is RunPredicateScript.
+#include "analysis/script_runner.h"
+
+#include <stdexcept>
+
+#include "script/javascript_host.h"
+#include "script/script_library.h"
+#include "script/stack_based_context.h"
+
+namespace quenlix {
+namespace {
+
+// Holds the script's path on the reference stack for the run.
+class ReferenceScope {
+ public:
+  explicit ReferenceScope(const std::string& path) { PushReference(path); }
+  ~ReferenceScope() { PopReference(); }
+  ReferenceScope(const ReferenceScope&) = delete;
+  ReferenceScope& operator=(const ReferenceScope&) = delete;
+};
+
+// Runs the script once; true when it ran to its end. Every exception is a
+// failed run.
+bool RunOnce(v8::Local<v8::Context> context, const std::string& text,
+             const std::string& path, v8::Local<v8::UnboundScript> compiled) {
+  v8::Isolate* isolate = context->GetIsolate();
+  v8::HandleScope scope(isolate);
+  v8::TryCatch caught(isolate);
+  caught.SetVerbose(true);
+  bool ran = false;
+  try {
+    ExecuteScript(context, text, path, false, compiled);
+    ran = true;
+  } catch (const std::exception* failure) {
+    delete failure;
+  } catch (...) {
+  }
+  return ran && !caught.HasCaught();
+}
+
+}  // namespace
+
+RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
+                                         const RefHandle<CPredicate>& input,
+                                         RefHandle<POSNode> node,
+                                         bool* success) {
+  RefHandle<CPredicate> result = input;
+  *success = false;
+  v8::Isolate* isolate = JavascriptIsolate();
+  v8::HandleScope handle_scope(isolate);
+  std::string path;
+  v8::Local<v8::UnboundScript> compiled;
+  const std::string text = LoadScript(name, kind, &path, &compiled);
+  if (text.empty()) return result;
+
+  RefHandle<CPredicate> fresh(new CPredicate());
+  ReferenceScope reference(path);
+  try {
+    StackBasedContext holder(isolate);
+    v8::Local<v8::Context> context = holder.Get(isolate);
+    v8::Context::Scope context_scope(context);
+    for (;;) {
+      CPredicate* current = input ? input.get() : fresh.get();
+      SetJavascriptVariable(context, "curPredicate", current);
+      current->KeepAlive();
+      SetJavascriptVariable(context, "curNode", node.get());
+      *success = RunOnce(context, text, path, compiled);
+      if (*success) {
+        CPredicate* left =
+            GetJavascriptVariable<CPredicate>(context, "curPredicate");
+        if (left != nullptr && !left->IsAborted()) {
+          result = RefHandle<CPredicate>(left);
+          break;
+        }
+      }
+      if (kind != kWordScript) break;
+      if (!node || node->CountDescendants() != 1) break;
+      node = node->GetChild(0);
+    }
+  } catch (const std::exception& e) {
+    throw std::runtime_error(e.what());
+  }
+  FlushScriptTrace();
+  return result;
+}
+
+}  // namespace quenlix

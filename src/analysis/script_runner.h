@@ -1,0 +1,41 @@
+// RunPredicateScript: runs a named analysis script on a predicate and a
+// node. This is the protocol of every analysis script: it finds its
+// predicate in the global curPredicate and its node in curNode, and leaves
+// its result in curPredicate.
+#ifndef QUENLIX_ANALYSIS_SCRIPT_RUNNER_H_
+#define QUENLIX_ANALYSIS_SCRIPT_RUNNER_H_
+
+#include <string>
+
+#include "common/ref_handle.h"
+#include "predicates/predicate.h"
+#include "syntax/pos_node.h"
+
+namespace quenlix {
+
+// Runs the script `name` of `kind` (see script_library.h), compiled once per
+// test case, in a new context of its own: no global survives from one run to
+// the next. curPredicate is `input`, or a new empty predicate when `input` is
+// null; either is put on the KeepAlive list. curNode is `node` (a null node
+// is wrapped too).
+//
+// `*success` is true when the script ran to its end. The result is the
+// predicate the script left in curPredicate when it ran to its end and that
+// predicate is not aborted; otherwise it is `input`. A missing script, or
+// one that does not compile, runs nothing, prints nothing and gives `input`
+// with `*success` false. A word script (kind 3) that gives no result on a
+// node with exactly one leaf below it runs again on that leaf.
+//
+// Script exceptions and native failures during the run, whatever their
+// type, count as a failed run and are not passed on; a pointer exception is
+// deleted. The script trace collected by the run is printed at its end. The
+// reference stack holds the script's path during the run and is restored on
+// every path out.
+RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
+                                         const RefHandle<CPredicate>& input,
+                                         RefHandle<POSNode> node,
+                                         bool* success);
+
+}  // namespace quenlix
+
+#endif  // QUENLIX_ANALYSIS_SCRIPT_RUNNER_H_

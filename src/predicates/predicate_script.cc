@@ -1,0 +1,369 @@
+// The "Predicate" script class and the global functions that make, set and
+// read predicates. Every member is registered in DefineScriptMembers, from
+// the two tables there; callbacks run guarded, so native failures they do
+// not catch end the script run.
+#include "predicates/predicate_script.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/calculation_context.h"
+#include "common/exceptions.h"
+#include "common/output.h"
+
+namespace quenlix {
+namespace {
+
+v8::Local<v8::Value> Text(v8::Isolate* isolate, const std::string& text) {
+  return ToScriptString(isolate, text);
+}
+
+v8::Local<v8::Value> Zero(v8::Isolate* isolate) {
+  return v8::Integer::New(isolate, 0);
+}
+
+CPredicate* HolderPredicate(v8::Isolate* isolate,
+                            v8::Local<v8::Object> holder) {
+  CPredicate* predicate = CPredicate::Unwrap(isolate, holder);
+  if (predicate == nullptr) {
+    isolate->ThrowException(v8::Exception::TypeError(
+        ToScriptString(isolate, "This Predicate object holds no predicate.")));
+  }
+  return predicate;
+}
+
+// The argument at `index` as text; "" when it is missing or undefined.
+std::string OptionalText(const v8::FunctionCallbackInfo<v8::Value>& info,
+                         int index) {
+  if (info.Length() <= index || info[index]->IsUndefined()) return "";
+  return ToNativeString(info[index]);
+}
+
+void SetRoleFillerPairMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  const std::string role = ToNativeString(info[0]);
+  // Read as a filler only: a construction string stays a literal text.
+  RefHandle<CFiller> filler(new CFiller(p, ToNativeString(info[1])));
+  const bool replace = info.Length() < 3 || ToNativeInteger(info[2]) == 1;
+  const std::int32_t primitive =
+      info.Length() < 4 ? AND : p->PrimitiveFromString(ToNativeString(info[3]));
+  p->SetRoleFillerPair(role, filler, replace, primitive);
+  p->ClearAborted();
+  info.GetReturnValue().Set(0);
+}
+
+void InitializedMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  info.GetReturnValue().Set(p->GetPrimitive() != UNSET);
+}
+
+void SetPredicateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  try {
+    p->SetPredicateString(ToNativeString(info[0]));
+    p->ClearAborted();
+  } catch (const std::exception& e) {
+    p->Clear();
+    p->Abort();
+    ReportMethodFailure("JSSetPredicate", e);
+  }
+  info.GetReturnValue().Set(0);
+}
+
+void ReplaceAllMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  try {
+    std::int32_t count = 0;
+    RefHandle<CPredicate> replaced =
+        p->ReplaceAll(ToNativeString(info[0]), ToNativeString(info[1]), &count);
+    p->SetPredicateString(replaced->ToString(false));
+    p->ClearAborted();
+    info.GetReturnValue().Set(Text(isolate, FormatString("%d", count)));
+  } catch (const std::exception& e) {
+    ReportMethodFailure("JSReplaceAll", e);
+    info.GetReturnValue().Set(0);
+  }
+}
+
+void IsMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  MatchResult answer = NO;
+  try {
+    RefHandle<CPredicate> pattern = PredicateArgument(isolate, info[0]);
+    if (pattern) answer = p->IsA(pattern);
+  } catch (const std::exception& e) {
+    ReportMethodFailure("JSIsA", e);
+  }
+  info.GetReturnValue().Set(Text(isolate, MatchResultToString(answer)));
+}
+
+// This predicate is the pattern, the argument the predicate searched.
+void HasMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  MatchResult answer = NO;
+  try {
+    RefHandle<CPredicate> instance = PredicateArgument(isolate, info[0]);
+    if (instance) answer = instance->Search(RefHandle<CPredicate>(p), false);
+  } catch (const std::exception& e) {
+    ReportMethodFailure("JSHas", e);
+  }
+  info.GetReturnValue().Set(Text(isolate, MatchResultToString(answer)));
+}
+
+// The match handed out is kept alive: a later rebuild of this predicate's
+// tree must not leave the script holding a dead predicate.
+void SearchMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  try {
+    RefHandle<CPredicate> pattern = PredicateArgument(isolate, info[0]);
+    CPredicate* found = nullptr;
+    if (pattern) {
+      SearchResults results;
+      p->Search(pattern, true, &results);
+      for (const SearchEntry& entry : results) {
+        if (entry.answer == YES && entry.matched) {
+          found = entry.matched.get();
+          break;
+        }
+      }
+    }
+    info.GetReturnValue().Set(PredicateValue(isolate, found, true));
+  } catch (const std::exception& e) {
+    ReportMethodFailure("JSSearch", e);
+    info.GetReturnValue().Set(0);
+  }
+}
+
+void AbortMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  p->Abort();
+  info.GetReturnValue().Set(0);
+}
+
+void TraceMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  StartScriptTrace();
+  AddToScriptTrace(OptionalText(info, 0), p, nullptr);
+  info.GetReturnValue().Set(0);
+}
+
+void GetRoleMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  std::string role;
+  RefHandle<CFiller> filler;
+  if (p->GetRoleFillerPair(ToNativeInteger(info[0]), role, filler)) {
+    info.GetReturnValue().Set(Text(isolate, role));
+  } else {
+    info.GetReturnValue().Set(0);
+  }
+}
+
+void GetFillerMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  RefHandle<CFiller> filler;
+  if (info[0]->IsInt32()) {
+    std::string role;
+    p->GetRoleFillerPair(ToNativeInteger(info[0]), role, filler);
+  } else if (info[0]->IsString()) {
+    filler = p->GetFiller(ToNativeString(info[0]));
+  }
+  if (filler) {
+    info.GetReturnValue().Set(Text(isolate, filler->ToString(false)));
+  } else {
+    info.GetReturnValue().Set(0);
+  }
+}
+
+void GetVariableMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  RefHandle<CFiller> value = p->GetVariable(ToNativeString(info[0]));
+  if (value) {
+    info.GetReturnValue().Set(Text(isolate, value->ToString(false)));
+  } else {
+    info.GetReturnValue().Set(0);
+  }
+}
+
+void SetVariableMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  p->SetVariable(ToNativeString(info[0]), ToNativeString(info[1]));
+  info.GetReturnValue().Set(0);
+}
+
+void SetRoleOperationMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  CPredicate* p = ThisPredicate(info);
+  if (p == nullptr) return;
+  p->SetRoleOperation(ToNativeString(info[0]), ToNativeString(info[1]));
+  info.GetReturnValue().Set(0);
+}
+
+template <class Read>
+void Property(const v8::PropertyCallbackInfo<v8::Value>& info, Read read) {
+  v8::Isolate* isolate = info.GetIsolate();
+  RunNative(isolate, [&] {
+    CPredicate* p = HolderPredicate(isolate, info.Holder());
+    if (p != nullptr) info.GetReturnValue().Set(read(isolate, *p));
+  });
+}
+
+void Desc(v8::Local<v8::String>,
+          const v8::PropertyCallbackInfo<v8::Value>& info) {
+  Property(info, [](v8::Isolate* isolate, CPredicate& p) {
+    return Text(isolate, p.ToString(false));
+  });
+}
+
+void OutputText(v8::Local<v8::String>,
+                const v8::PropertyCallbackInfo<v8::Value>& info) {
+  Property(info, [](v8::Isolate* isolate, CPredicate& p) {
+    return Text(isolate, p.ToString(true));
+  });
+}
+
+void PrimitiveGetter(v8::Local<v8::String>,
+                     const v8::PropertyCallbackInfo<v8::Value>& info) {
+  Property(info, [](v8::Isolate* isolate, CPredicate& p) {
+    if (p.GetPrimitive() == UNSET) return Zero(isolate);
+    return Text(isolate, p.PrimitiveToString(p.GetPrimitive()));
+  });
+}
+
+void PrimitiveSetter(v8::Local<v8::String>, v8::Local<v8::Value> value,
+                     const v8::PropertyCallbackInfo<void>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  RunNative(isolate, [&] {
+    CPredicate* p = HolderPredicate(isolate, info.Holder());
+    if (p == nullptr) return;
+    p->SetPrimitive(p->PrimitiveFromString(ToNativeString(value)));
+  });
+}
+
+void NewPredicate(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  RefHandle<CPredicate> created(new CPredicate());
+  info.GetReturnValue().Set(
+      PredicateValue(info.GetIsolate(), created.get(), true));
+}
+
+void SetResultPredicateFunction(
+    const v8::FunctionCallbackInfo<v8::Value>& info) {
+  CPredicate* p = CPredicate::Unwrap(info.GetIsolate(), info[0]);
+  if (p != nullptr)
+    CurrentContext()->SetResultPredicate(RefHandle<CPredicate>(p));
+  info.GetReturnValue().Set(0);
+}
+
+void GetResultPredicateFunction(
+    const v8::FunctionCallbackInfo<v8::Value>& info) {
+  RefHandle<CPredicate> result = CurrentContext()->GetResultPredicate();
+  info.GetReturnValue().Set(
+      PredicateValue(info.GetIsolate(), result.get(), false));
+}
+
+}  // namespace
+
+void CPredicate::DefineScriptMembers(v8::Isolate* isolate,
+                                     v8::Local<v8::FunctionTemplate> tmpl) {
+  const struct {
+    const char* name;
+    v8::FunctionCallback callback;
+  } methods[] = {
+      {"setRoleFillerPair", &SetRoleFillerPairMethod},
+      {"replaceAll", &ReplaceAllMethod},
+      {"initialized", &InitializedMethod},
+      {"setPredicate", &SetPredicateMethod},
+      {"is", &IsMethod},
+      {"has", &HasMethod},
+      {"search", &SearchMethod},
+      {"abort", &AbortMethod},
+      {"trace", &TraceMethod},
+      {"getRole", &GetRoleMethod},
+      {"getFiller", &GetFillerMethod},
+      {"getVariable", &GetVariableMethod},
+      {"setVariable", &SetVariableMethod},
+      {"setRoleOperation", &SetRoleOperationMethod},
+  };
+  v8::Local<v8::ObjectTemplate> prototype = tmpl->PrototypeTemplate();
+  for (const auto& m : methods) {
+    prototype->Set(ToScriptString(isolate, m.name),
+                   NewNativeFunction(isolate, m.callback));
+  }
+  const struct {
+    const char* name;
+    v8::AccessorGetterCallback getter;
+    v8::AccessorSetterCallback setter;
+  } properties[] = {
+      {"desc", &Desc, nullptr},
+      {"primitive", &PrimitiveGetter, &PrimitiveSetter},
+      {"output", &OutputText, nullptr},
+  };
+  v8::Local<v8::ObjectTemplate> instance = tmpl->InstanceTemplate();
+  for (const auto& p : properties) {
+    instance->SetAccessor(ToScriptString(isolate, p.name), p.getter, p.setter,
+                          v8::Local<v8::Value>(), v8::DEFAULT,
+                          p.setter == nullptr ? v8::ReadOnly : v8::None);
+  }
+}
+
+GlobalFunctionTable PredicateGlobalFunctions() {
+  GlobalFunctionTable table;
+  table.new_predicate = &NewPredicate;
+  table.set_result_predicate = &SetResultPredicateFunction;
+  table.get_result_predicate = &GetResultPredicateFunction;
+  return table;
+}
+
+CPredicate* ThisPredicate(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  return HolderPredicate(info.GetIsolate(), info.This());
+}
+
+RefHandle<CPredicate> PredicateArgument(v8::Isolate* isolate,
+                                        v8::Local<v8::Value> value) {
+  if (CPredicate* p = CPredicate::Unwrap(isolate, value)) {
+    return RefHandle<CPredicate>(p);
+  }
+  if (value.IsEmpty() || !value->IsString()) return RefHandle<CPredicate>();
+  RefHandle<CPredicate> read(new CPredicate());
+  read->SetPredicateString(ToNativeString(value));
+  return read;
+}
+
+v8::Local<v8::Value> PredicateValue(v8::Isolate* isolate, CPredicate* predicate,
+                                    bool keep) {
+  v8::EscapableHandleScope scope(isolate);
+  if (predicate == nullptr) return scope.Escape(Zero(isolate));
+  v8::Local<v8::Object> wrapper;
+  if (!CPredicate::Wrap(isolate->GetCurrentContext(), predicate)
+           .ToLocal(&wrapper)) {
+    throw CMathematicalError("Could not make the script object of a predicate");
+  }
+  if (keep) predicate->KeepAlive();
+  return scope.Escape(wrapper);
+}
+
+void ReportMethodFailure(const char* method, const std::exception& failure) {
+  if (CurrentContext()->GetJavascriptTrace()) {
+    Output("Javascript exception in %s: %s\n", method, failure.what());
+  }
+}
+
+}  // namespace quenlix

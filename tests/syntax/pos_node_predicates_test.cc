@@ -1,0 +1,140 @@
+// Initializers and result predicates of nodes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "predicates/predicate.h"
+#include "syntax/pos_node.h"
+
+namespace quenlix {
+namespace {
+
+using Node = RefHandle<POSNode>;
+using Predicate = RefHandle<CPredicate>;
+
+Node Leaf(const std::string& spelling) {
+  return Node(new POSNode(POSEntry("NOUN"), spelling, 0, 0, 0, ""));
+}
+Node Inner(const std::vector<Node>& children) {
+  Node node(new POSNode(POSEntry("NP"), "", 0, 0, 0, ""));
+  for (const Node& child : children) node->AddChild(child.get());
+  node->UpdateFromChildren();
+  return node;
+}
+Predicate Read(const std::string& text) {
+  Predicate p(new CPredicate());
+  p->SetPredicateString(text);
+  return p;
+}
+std::vector<std::string> Texts(const std::vector<Predicate>& list) {
+  std::vector<std::string> texts;
+  for (const Predicate& p : list) texts.push_back(p->ToString(false));
+  return texts;
+}
+
+TEST(POSNodePredicatesTest, AddInitializerKeepsDistinctSetPredicates) {
+  Node node = Leaf("dog");
+  node->AddInitializer("PP[CLASS:DOG]");
+  node->AddInitializer("PP[CLASS:DOG]");
+  node->AddInitializer("PP[CLASS:CAT]");
+  EXPECT_EQ((std::vector<std::string>{"PP[CLASS:DOG]", "PP[CLASS:CAT]"}),
+            Texts(node->GetInitializers()));
+}
+
+TEST(POSNodePredicatesTest,
+     AddInitializerPassesOnTheReadingErrorAndAddsNothing) {
+  Node node = Leaf("dog");
+  EXPECT_THROW(node->AddInitializer("PP[CLASS:DOG"), std::exception);
+  EXPECT_TRUE(node->GetInitializers().empty());
+}
+
+// Tree: root over a (a leaf), b over b1 and b2, and c over the single leaf
+// c1.
+struct Tree {
+  Node a = Leaf("a"), b1 = Leaf("b1"), b2 = Leaf("b2"), c1 = Leaf("c1");
+  Node b = Inner({b1, b2});
+  Node c = Inner({c1});
+  Node root = Inner({a, b, c});
+  Tree() { root->PrepareTree(nullptr, false); }
+};
+
+TEST(POSNodePredicatesTest, BranchesNeedResultsOnEveryNodeWithTwoChildren) {
+  Tree t;
+  EXPECT_FALSE(t.root->HasPredicatesForBranches());
+  EXPECT_TRUE(t.b->HasPredicatesForBranches());  // itself not checked
+  EXPECT_TRUE(t.a->HasPredicatesForBranches());
+  EXPECT_TRUE(t.c->HasPredicatesForBranches());  // one child is no branch
+  t.b->AddResultPredicate(Read("PP[X:1]"), false);
+  EXPECT_TRUE(t.root->HasPredicatesForBranches());
+}
+
+TEST(POSNodePredicatesTest, BranchesAreCheckedAtEveryDepth) {
+  Node deep = Inner({Leaf("x"), Leaf("y")});
+  Node middle = Inner({deep});
+  Node root = Inner({middle});
+  root->PrepareTree(nullptr, false);
+  EXPECT_FALSE(root->HasPredicatesForBranches());
+  deep->AddResultPredicate(Read("PP[X:1]"), false);
+  EXPECT_TRUE(root->HasPredicatesForBranches());
+}
+
+TEST(POSNodePredicatesTest, AddResultPredicateTable) {
+  const struct {
+    const char* name;
+    bool propagate;
+    bool branch_done;  // b has a result before the call
+    const char* given_to;
+    std::vector<int> sizes;  // results of root, b, c, c1 afterwards
+  } cases[] = {
+      {"leaf without propagation", false, false, "c1", {0, 0, 0, 1}},
+      {"an only leaf gives its parent too", true, false, "c1", {0, 0, 1, 1}},
+      {"a node with two children stops", true, false, "b1", {0, 0, 0, 0}},
+      {"branch not done: refused at root", true, false, "root", {0, 0, 0, 0}},
+      {"branch done: root takes it", true, true, "root", {1, 1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    if (c.branch_done) t.b->AddResultPredicate(Read("PP[B:1]"), false);
+    Node target = std::string(c.given_to) == "c1"   ? t.c1
+                  : std::string(c.given_to) == "b1" ? t.b1
+                                                    : t.root;
+    target->AddResultPredicate(Read("PP[X:1]"), c.propagate);
+    EXPECT_EQ(c.sizes,
+              (std::vector<int>{
+                  static_cast<int>(t.root->GetResultPredicates().size()),
+                  static_cast<int>(t.b->GetResultPredicates().size()),
+                  static_cast<int>(t.c->GetResultPredicates().size()),
+                  static_cast<int>(t.c1->GetResultPredicates().size())}));
+  }
+}
+
+TEST(POSNodePredicatesTest, AddResultPredicateIgnoresUnsetAndEqualOnes) {
+  Node node = Leaf("dog");
+  node->AddResultPredicate(Predicate(new CPredicate()), false);
+  node->AddResultPredicate(Predicate(), false);
+  EXPECT_TRUE(node->GetResultPredicates().empty());
+  node->AddResultPredicate(Read("PP[CLASS:DOG]"), false);
+  node->AddResultPredicate(Read("PP[CLASS:DOG]"), true);
+  node->AddResultPredicate(Read("PP[CLASS:CAT]"), false);
+  EXPECT_EQ((std::vector<std::string>{"PP[CLASS:DOG]", "PP[CLASS:CAT]"}),
+            Texts(node->GetResultPredicates()));
+}
+
+TEST(POSNodePredicatesTest, PrepareTreeEmptiesPredicatesAndSetsTheEnvironment) {
+  Tree t;
+  int environment = 0;
+  t.c1->AddInitializer("PP[X:1]");
+  t.c1->AddResultPredicate(Read("PP[X:1]"), true);
+  t.b->AddInitializer("PP[Y:1]");
+  t.root->PrepareTree(&environment, false);
+  for (const Node& n : {t.root, t.a, t.b, t.b1, t.b2, t.c, t.c1}) {
+    EXPECT_TRUE(n->GetInitializers().empty());
+    EXPECT_TRUE(n->GetResultPredicates().empty());
+    EXPECT_EQ(&environment, n->scriptEnvironment);
+  }
+}
+
+}  // namespace
+}  // namespace quenlix
