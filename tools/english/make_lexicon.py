@@ -448,6 +448,11 @@ def write_streams(path, lex, closed, closed_words, names):
     entries = 0
     forms = set()
     data = set()
+    # The tokenizer gives a multi-word token the start of its own last word
+    # as its bridge when that word is a token too (NEW YORK and YORK), which
+    # makes the parsers chain the two; such entries are left out.
+    words = closed_words | set(names) | {f for f, _ in lex.order if " " not in f}
+    dropped = 0
     with open(path, "w", encoding="latin-1", newline="\n") as out:
         for word, entry in closed:
             out.write("%s:cc:%s\n" % (word.upper(), entry))
@@ -464,6 +469,9 @@ def write_streams(path, lex, closed, closed_words, names):
         for form, pos in lex.order:
             if form in closed_words:
                 continue
+            if " " in form and form.rpartition(" ")[2] in words:
+                dropped += 1
+                continue
             value = datum(form, lex.forms[(form, pos)][0])
             if value is None:
                 continue
@@ -473,7 +481,7 @@ def write_streams(path, lex, closed, closed_words, names):
             forms.add(form)
     if len(data) > MAX_DATA:
         raise SystemExit("%d distinct data: more than the dictionary can store" % len(data))
-    return entries, len(forms), len(data)
+    return entries, len(forms), len(data), dropped
 
 
 def write_acts(path, seed_acts):
@@ -508,12 +516,13 @@ def main(argv):
             return 1
     start = time.time()
     lex, closed, closed_words, names, seed_acts = build(args.wordnet)
-    entries, forms, data = write_streams(os.path.join(args.kit, "streams.txt"), lex,
+    entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
     acts = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions", "Acts.js"),
                       seed_acts)
-    print("Lexicon: %d entries, %d forms, %d distinct data, %d verbs with an act, made in %.1f s"
-          % (entries, forms, data, acts, time.time() - start))
+    print("Lexicon: %d entries, %d forms, %d distinct data, %d verbs with an act, made in %.1f s;"
+          " %d multi-word entries left out" % (entries, forms, data, acts, time.time() - start,
+                                               dropped))
     return 0
 
 
