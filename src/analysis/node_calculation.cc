@@ -31,26 +31,6 @@ bool Usable(const RefHandle<CPredicate>& result) {
   return result && !result->IsAborted();
 }
 
-// `text` as a double-quoted script string literal that reads back as the
-// same bytes, whatever it holds.
-std::string ScriptStringLiteral(const std::string& text) {
-  std::string literal = "\"";
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      literal += '\\';
-      literal += c;
-    } else if (u < 0x20 || u == 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", u);
-      literal += escape;
-    } else {
-      literal += c;
-    }
-  }
-  return literal + "\"";
-}
-
 // Joins `acc` (the current interpretation) with `previous` through
 // entityJunction of the "Hooks" function script; when that fails, `acc`
 // becomes AND[VALUE1:current/VALUE2:previous]. The current text is taken

@@ -1,6 +1,7 @@
 // The engine object and the process-wide pointer to it.
 #include "run/engine.h"
 
+#include "analysis/conceptual_analysis.h"
 #include "script/script_library.h"
 #include "syntax/tokenizer.h"
 
@@ -54,5 +55,16 @@ RefHandle<POSList> Quenlix::Tokenize(const std::string& sentence,
 }
 
 Quenlix* Quenlix::Current() { return g_current_engine; }
+
+RefHandle<CPredicate> Quenlix::PerformConceptualAnalysis(
+    StackBasedContext* run_context, RefHandle<POSList> tokens) {
+  return quenlix::PerformConceptualAnalysis(run_context, tokens);
+}
+
+void Quenlix::Disambiguate(StackBasedContext* run_context,
+                           RefHandle<CPredicate>& best,
+                           RefHandle<CPredicate> candidate, bool& keep_going) {
+  quenlix::Disambiguate(run_context, best, candidate, keep_going);
+}
 
 }  // namespace quenlix

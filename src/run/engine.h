@@ -14,6 +14,7 @@
 #include "common/calculation_context.h"
 #include "common/ref_handle.h"
 #include "dictionary/index_structure.h"
+#include "predicates/predicate.h"
 #include "script/stack_based_context.h"
 #include "syntax/pos_list.h"
 #include "syntax/pos_node.h"
@@ -74,6 +75,14 @@ class Quenlix {
   // Evaluates every enabled test case in order, moving currentTestCase from
   // 0 to the number of test cases. Exceptions of the stages propagate.
   void RunTestCases(StackBasedContext* run_context);
+
+  // The conceptual analysis of a parsed sentence and its disambiguation
+  // step, with the settings of the current test case; see
+  // analysis/conceptual_analysis.h.
+  RefHandle<CPredicate> PerformConceptualAnalysis(
+      StackBasedContext* run_context, RefHandle<POSList> tokens);
+  void Disambiguate(StackBasedContext* run_context, RefHandle<CPredicate>& best,
+                    RefHandle<CPredicate> candidate, bool& keep_going);
 
   // The engine under construction or in use; null when there is none. It is
   // also the one whose test cases CurrentContext reads.

@@ -3,7 +3,6 @@
 
 #include "common/output.h"
 #include "predicates/predicate.h"
-#include "script/script_library.h"
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
 #include "syntax/pos_list.h"
@@ -23,7 +22,7 @@ void Quenlix::RunTestCases(StackBasedContext* run_context) {
   CPredicate::ReleaseKeptAlive();
 }
 
-void EvaluateTestCase(Quenlix& engine, StackBasedContext* /*run_context*/,
+void EvaluateTestCase(Quenlix& engine, StackBasedContext* run_context,
                       RefHandle<RuleSet> rules) {
   const std::int32_t t0 = ClockMilliseconds();
   {
@@ -54,14 +53,14 @@ void EvaluateTestCase(Quenlix& engine, StackBasedContext* /*run_context*/,
     tokens->Print();
   }
   const std::int32_t t1 = ClockMilliseconds();
+  // Everything the analysis shows it prints itself; its choice is not kept.
+  engine.PerformConceptualAnalysis(run_context, tokens);
   const std::string conceptual = FormatDuration(ClockMilliseconds() - t1);
   if (CurrentContext()->GetTimer()) {
     const std::string total = FormatDuration(ClockMilliseconds() - t0);
     Output("\n  Total time: %s\n   Syntactic: %s\n  Conceptual: %s.\n",
            total.c_str(), syntactic.c_str(), conceptual.c_str());
   }
-  // Script files are read again for the next test case.
-  ClearFileCache();
 }
 
 }  // namespace quenlix

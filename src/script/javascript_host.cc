@@ -478,4 +478,22 @@ void SetSyntacticContext(const std::string& text) {
   State().syntactic_context = text;
 }
 
+std::string ScriptStringLiteral(const std::string& text) {
+  std::string literal = "\"";
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      literal += '\\';
+      literal += c;
+    } else if (u < 0x20 || u == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", u);
+      literal += escape;
+    } else {
+      literal += c;
+    }
+  }
+  return literal + "\"";
+}
+
 }  // namespace quenlix

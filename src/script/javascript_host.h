@@ -96,6 +96,11 @@ v8::Local<v8::Value> ExecuteScript(
 // toString).
 std::string ValueToString(v8::Local<v8::Value> value, int mode);
 
+// `text` as a double-quoted script string literal that reads back as the
+// same bytes, whatever it holds: quotes, backslashes and control bytes are
+// escaped, so the text can never end the literal or become code.
+std::string ScriptStringLiteral(const std::string& text);
+
 // A one-byte V8 string of `text`.
 v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,
                                      const std::string& text);

@@ -1,0 +1,2 @@
+// Every name is a person called by that name.
+curPredicate.setPredicate("PP[NAME:" + curNode.spelling + "]");

@@ -1,0 +1,2 @@
+// Name: [NAME] -> NP. The noun phrase means what its name means.
+curPredicate = curNode.navigate(curNode.eFirstChild).toPredicate();

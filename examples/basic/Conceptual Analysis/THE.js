@@ -1,0 +1,2 @@
+// A determiner marks the noun's predicate as definite.
+curPredicate.setRoleFillerPair("REF", "DEF");

@@ -1,0 +1,3 @@
+// Says what the analysis chose.
+var result = getResultPredicate();
+if (result) print("Result: " + result.desc + "\n");

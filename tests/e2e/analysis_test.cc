@@ -1,0 +1,239 @@
+// End-to-end runs of the conceptual analysis: candidate trees, the
+// predicate listings, post-processing, disambiguation, feedback and the
+// sequence key, each compared byte for byte with what the program prints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace quenlix_test {
+namespace {
+
+// "dog and cat" with TARGETPOS NP has three candidate trees: the whole
+// phrase, then DOG and CAT (equal spans, lattice order). The dog's word
+// script registers two senses, the cat's one; the conjunction has no script,
+// so the whole phrase yields nothing.
+void WriteFixture(const Workdir& dir) {
+  dir.Write("streams.txt", "dog:x:NOUN\ncat:x:NOUN\nand:x:CONJ\n");
+  dir.Write("SyntaxTransform.txt",
+            "NP: [NOUN] -> NP\nNP: [NP] [CONJ] [NP] -> NP\n");
+  dir.Write("Conceptual Analysis/DOG.js",
+            "curNode.addInitializer(\"PP[CLASS:DOG]\");\n"
+            "curNode.addInitializer(\"PP[CLASS:ANIMAL]\");\n");
+  dir.Write("Conceptual Analysis/CAT.js",
+            "curNode.addInitializer(\"PP[CLASS:CAT]\");\n");
+  // The first run builds the dictionary and prints its report.
+  ASSERT_EQ(0, dir.Run().status);
+}
+
+// Runs one test case "T9" on "dog and cat" with `settings` (KEY = value
+// lines) and returns what it printed after its header, without "Done.".
+std::string Analyse(const Workdir& dir, const std::string& settings,
+                    const std::string& id = "T9") {
+  dir.Write("TestCases/SimpleTestCases.txt",
+            "TARGETPOS = NP\n" + settings + "{\nID = " + id +
+                "\nCONTENT = dog and cat\n}\n");
+  RunResult r = dir.Run();
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_EQ(r.out, dir.Read("QuenlixOutput.txt"));
+  const std::string header = "\nEvaluating: \"dog and cat\" (ID:" + id + ")\n";
+  const std::string done = "\nDone.\n";
+  if (r.out.compare(0, header.size(), header) != 0 ||
+      r.out.size() < done.size() ||
+      r.out.compare(r.out.size() - done.size(), done.size(), done) != 0) {
+    ADD_FAILURE() << r.out;
+    return r.out;
+  }
+  return r.out.substr(header.size(),
+                      r.out.size() - header.size() - done.size());
+}
+
+const char kTree1[] =
+    "T9:1. {NP: {NP: DOG[NOUN] } AND[CONJ] {NP: CAT[NOUN] } } \n";
+const char kTree2[] = "T9:2. {NP: DOG[NOUN] } \n";
+const char kTree3[] = "T9:3. {NP: CAT[NOUN] } \n";
+
+const char kDogList[] =
+    "\nPP[CLASS:DOG]\n"
+    "\nPP[CLASS:ANIMAL]\n"
+    "\nAND[VALUE1:PP[CLASS:ANIMAL]\n    VALUE2:PP[CLASS:DOG]]\n"
+    "\n";
+const char kCatList[] = "\nPP[CLASS:CAT]\n\n";
+
+TEST(AnalysisRunTest, SequenceLimits) {
+  Workdir dir;
+  WriteFixture(dir);
+  // Without a disambiguation script the first predicate ends the analysis,
+  // so the limits are seen with the scripts that give predicates removed.
+  dir.Remove("Conceptual Analysis/DOG.js");
+  dir.Remove("Conceptual Analysis/CAT.js");
+  const std::string all = std::string("\n") + kTree1 + kTree2 + kTree3;
+  struct Case {
+    std::string settings;
+    std::string expected;
+  } cases[] = {
+      {"", all},
+      {"OUTPUTTRANSFORMLINE = TRUE\nMAXCONCEPTUALANALYSIS = 1\n",
+       std::string("\n") + kTree1 + "\n[NP & \"DOG AND CAT\"]: NP\n" +
+           "[NP & \"DOG\"]: NP\n[NOUN & \"DOG\"]: \n[CONJ & \"AND\"]: \n" +
+           "[NP & \"CAT\"]: NP\n[NOUN & \"CAT\"]: \n\n"},
+      {"MAXSYNTAXPERMUTATIONS = 2\n", std::string("\n") + kTree1 + kTree2},
+      {"MAXSYNTAXPERMUTATIONS = -1\n", all},
+      // 0 still analyses the first sequence: the limit is checked after it.
+      {"MAXSYNTAXPERMUTATIONS = 0\n", std::string("\n") + kTree1},
+      {"MAXCONCEPTUALANALYSIS = 0\n", ""},
+      // A TARGETPOS that makes no usable pattern gives no candidates.
+      {"TARGETPOS = &\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected,
+              Analyse(dir, "OUTPUTSYNTAXPERMUTATIONS = TRUE\n" + c.settings))
+        << c.settings;
+  }
+}
+
+TEST(AnalysisRunTest, PredicateListingsAndPostProcessing) {
+  Workdir dir;
+  WriteFixture(dir);
+  dir.Write("Conceptual Analysis/Post-processing/Reject.js",
+            "curPredicate.abort();\n");
+  dir.Write(
+      "Conceptual Analysis/Post-processing/Dogs.js",
+      "if (curPredicate.desc.indexOf(\"DOG\") < 0) curPredicate.abort();\n");
+  dir.Write(
+      "Conceptual Analysis/Post-processing/Animal.js",
+      "if (curPredicate.desc != \"PP[CLASS:ANIMAL]\") curPredicate.abort();\n");
+  struct Case {
+    std::string settings;
+    std::string expected;
+  } cases[] = {
+      // No post-processing: the list, then the same list as the valid ones;
+      // the first predicate then ends the analysis.
+      {"", std::string(kDogList) +
+               "3 valid predicates following "
+               "post-processing:\n" +
+               kDogList},
+      {"POSTPROCESSING = Dogs\n",
+       std::string(kDogList) +
+           "2 valid predicates following post-processing:\n"
+           "\nPP[CLASS:DOG]\n"
+           "\nAND[VALUE1:PP[CLASS:ANIMAL]\n    VALUE2:PP[CLASS:DOG]]\n\n"},
+      // Scripts apply in order; the second sees what the first kept.
+      {"POSTPROCESSING = Dogs\nPOSTPROCESSING = Animal\n",
+       std::string(kDogList) + "Post-processing rejected all predicates.\n\n" +
+           kCatList + "Post-processing rejected all predicates.\n\n"},
+      {"POSTPROCESSING = Animal\n",
+       std::string(kDogList) + "1 valid predicate following post-processing:\n"
+                               "\nPP[CLASS:ANIMAL]\n\n"},
+      // A missing post-processing script drops every predicate.
+      {"POSTPROCESSING = Missing\n",
+       std::string(kDogList) + "Post-processing rejected all predicates.\n\n" +
+           kCatList + "Post-processing rejected all predicates.\n\n"},
+      {"POSTPROCESSING = Reject\nOUTPUTPREDICATES = FALSE\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected,
+              Analyse(dir, "OUTPUTPREDICATES = TRUE\n" + c.settings))
+        << c.settings;
+  }
+}
+
+TEST(AnalysisRunTest, DisambiguationAndFeedback) {
+  Workdir dir;
+  WriteFixture(dir);
+  dir.Write("Conceptual Analysis/Disambiguation/Stop.js",
+            "setResultPredicate(curPredicate);\ncurPredicate.abort();\n");
+  dir.Write("Conceptual Analysis/Disambiguation/Last.js",
+            "setResultPredicate(curPredicate);\n");
+  dir.Write("Feedback/Report.js",
+            "var r = getResultPredicate();\n"
+            "print(r ? \"Result: \" + r.desc + \"\\n\" : \"No result\\n\");\n");
+  struct Case {
+    std::string settings;
+    std::string expected;
+  } cases[] = {
+      // Aborting on the first predicate stops there.
+      {"DISAMBIGUATION = Stop\n",
+       "\n" + std::string(kTree1) + kTree2 + "Result: PP[CLASS:DOG]\n"},
+      // A script that accepts every predicate lets the analysis go on to the
+      // next tree; the last predicate offered is the last result set.
+      {"DISAMBIGUATION = Last\n", "\n" + std::string(kTree1) + kTree2 + kTree3 +
+                                      "Result: PP[CLASS:CAT]\n"},
+      // A missing script also goes on with every tree.
+      {"DISAMBIGUATION = Missing\n",
+       "\n" + std::string(kTree1) + kTree2 + kTree3 + "No result\n"},
+      // Without a disambiguation setting the first predicate is chosen.
+      {"", "\n" + std::string(kTree1) + kTree2 + "No result\n"},
+      // The feedback script runs when no tree is analysed.
+      {"MAXCONCEPTUALANALYSIS = 0\n", "No result\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        c.expected,
+        Analyse(dir, "OUTPUTSYNTAXPERMUTATIONS = TRUE\nFEEDBACK = Report\n" +
+                         c.settings))
+        << c.settings;
+  }
+}
+
+TEST(AnalysisRunTest, FailureReasonsForOneSequence) {
+  Workdir dir;
+  WriteFixture(dir);
+  const std::string failures =
+      "FAILURE REASON (potential): The node 'AND' aborted (or did not "
+      "populate curPredicate) when called with predicate PP[CLASS:DOG].\n"
+      "FAILURE REASON (potential): The node 'AND' aborted (or did not "
+      "populate curPredicate) when called with predicate PP[CLASS:CAT].\n";
+  EXPECT_EQ(
+      std::string("\n") + kTree1 + failures + kTree2,
+      Analyse(dir, "OUTPUTSYNTAXPERMUTATIONS = TRUE\nFAILUREREASON = T9:1\n"));
+  EXPECT_EQ(
+      std::string("\n") + kTree1 + kTree2,
+      Analyse(dir, "OUTPUTSYNTAXPERMUTATIONS = TRUE\nFAILUREREASON = T9:2\n"));
+}
+
+TEST(AnalysisRunTest, SequenceKeyOfAnIdWithQuotes) {
+  Workdir dir;
+  WriteFixture(dir);
+  // Function scripts see curSequence of the run context; a POS script reads
+  // its node's predicate through one.
+  dir.Write("Conceptual Analysis/Functions/Seq.js",
+            "function key() {\n  print(\"[\" + curSequence + \"]\\n\");\n"
+            "  return \"PP[SEEN:YES]\";\n}\n");
+  dir.Write("Conceptual Analysis/POS scripts/NP.js",
+            "curPredicate.setPredicate(\"Seq.key()\");\n");
+  EXPECT_EQ("[John's \"test\" \\n:1]\n",
+            Analyse(dir, "", "John's \"test\" \\n"));
+}
+
+TEST(AnalysisRunTest, ScriptTraceOfASentence) {
+  Workdir dir;
+  dir.Write("streams.txt", "dog:x:NOUN\n");
+  dir.Write("SyntaxTransform.txt", "NP: [NOUN] -> NP\n");
+  dir.Write("Conceptual Analysis/DOG.js",
+            "curNode.addInitializer(\"PP[CLASS:DOG]\");\n");
+  ASSERT_EQ(0, dir.Run().status);
+  dir.Write(
+      "TestCases/SimpleTestCases.txt",
+      "TARGETPOS = NP\nJAVASCRIPTTRACE = TRUE\n{\nID = T\nCONTENT = dog\n}\n");
+  RunResult r = dir.Run();
+  ASSERT_EQ(0, r.status);
+  EXPECT_EQ(r.out, dir.Read("QuenlixOutput.txt"));
+  // Two traced runs: the sequence line in the run context, then the word
+  // script on the only leaf while the noun phrase is being calculated.
+  EXPECT_EQ(
+      "\nEvaluating: \"dog\" (ID:T)\n"
+      "  \ncurPredicate: undefined \ncurNode: undefined\n"
+      "[\n\tcurSequence = \"T:1\";\n] -> T:1, curPredicate -> undefined\n"
+      "\nNODE:[NP & \"DOG\"], NP \nREF:\"Conceptual Analysis/DOG.js\" \n"
+      "curPredicate: UNSET[] \ncurNode: [NOUN & \"DOG\"], \n"
+      "[\n\tcurNode.addInitializer(\"PP[CLASS:DOG]\");\n\t\n] -> 0, "
+      "curPredicate -> UNSET[]\n"
+      "\n\nDone.\n",
+      r.out);
+}
+
+}  // namespace
+}  // namespace quenlix_test
