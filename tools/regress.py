@@ -201,7 +201,7 @@ def compare(expected, found):
 
 def run(binary, workdir):
     log = os.path.join(workdir, "QuenlixOutput.txt")
-    subprocess.run([binary], cwd=workdir, stdin=subprocess.DEVNULL,
+    subprocess.run([os.path.abspath(binary)], cwd=workdir, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, check=False)
     with open(log, encoding="latin-1") as f:
         return f.read()

@@ -42,8 +42,11 @@ function nominal(k, shape) {
 
 function nounPhrase(k, shape) {
   switch (shape) {
-    case "NOM":
-      return k[0].pred;
+    case "NOM": {
+      var bare = parsePredicate(k[0].pred);
+      var plural = bare && bare.roles.NUMBER == "PLURAL";
+      return plural || (bare && bare.roles.NAME !== undefined) ? k[0].pred : "";
+    }
     case "NAME":
       return makePredicate("PP", {NAME: k[0].spelling});
     case "PRON":
@@ -79,7 +82,7 @@ function nounPhrase(k, shape) {
 }
 
 function prepositionalPhrase(k, shape) {
-  if (shape != "PREP NP") return "";
+  if (shape != "PREP NP" && shape != "PREP NOM") return "";
   var prep = dataFields(k[0].data)[0].replace(/ /g, "_");
   return makePredicate("DO", {PREP: prep, VALUE: k[1].pred});
 }
