@@ -83,6 +83,17 @@ inline double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Microseconds per call of `runs` calls of `run`, whose results are added
+// to `*check` so that the work cannot be left out.
+template <class Run, class Check>
+double RoundMicros(int runs, Run run, Check* check) {
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < runs; ++i) *check += run();
+  const std::chrono::duration<double, std::micro> elapsed =
+      Clock::now() - start;
+  return elapsed.count() / runs;
+}
+
 inline std::size_t g_sink = 0;
 
 template <class Ours, class Reference>

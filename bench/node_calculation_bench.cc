@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/calculation_context.h"
 #include "common/output.h"
 #include "common/ref_handle.h"
@@ -28,6 +29,8 @@
 
 namespace quenlix {
 namespace {
+
+using bench::Median;
 
 const char* const kWords[] = {"the",  "old", "man", "gave", "a",   "red",
                               "book", "to",  "the", "tall", "boy", "today"};
@@ -86,11 +89,6 @@ double ContextRound(v8::Isolate* isolate, std::size_t contexts) {
     }
   }
   return Seconds(start) * 1e6 / kTreesPerRound;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -7,17 +7,23 @@
 // for the Earley parser, the nodes it built (duplicates included).
 //
 // Reference: Debian's python3-nltk EarleyChartParser on the same grammar
-// and words (the grammar's parts of speech as lexical rules), taking up to
-// 200 parses, timed in the same run by /usr/bin/python3; the ratio of its
-// time to the Earley parser's is printed at the end. Without nltk the
-// reference is skipped with a note.
+// and words (the grammar's parts of speech as lexical rules), run by
+// /usr/bin/python3 as a child process that stays alive. After the
+// benchmarks, the Earley parser and the reference take turns, round after
+// round, and three figures are printed per input: ours, nltk's chart alone
+// (chart_parse) and nltk's parse() taking up to 200 trees (which builds
+// every tree of the root edge first), with the two ratios. Without nltk
+// the comparison is skipped with a note.
 //
 // The lattices are built directly, as the tokenizer lays them out, so no
 // dictionary is needed. The run works in a scratch directory (the Earley
 // parser writes "LineNumbers.txt").
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -185,23 +191,11 @@ BENCHMARK_TEMPLATE(BM_Parse, false)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run, by name.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.iterations > 0)
-        ms[run.benchmark_name()] = run.real_accumulated_time * 1e3 /
-                                   static_cast<double>(run.iterations);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ms;
-};
-
-// The reference: reads a rule file and a word file, builds the same grammar
-// with the parts of speech as lexical rules, and prints
-// "<ms per parse> <trees> <chart edges>".
+// The reference, kept alive as a child process: reads a rule file and a
+// word file, builds the same grammar with the parts of speech as lexical
+// rules, prints "<trees> <chart edges>", and then answers each request
+// line with the milliseconds of one run: "chart" times chart_parse alone,
+// "parse" times parse() taking up to the limit of trees.
 const char kReference[] = R"PY(
 import sys, time, itertools
 import nltk
@@ -227,37 +221,116 @@ grammar = nltk.CFG.fromstring('\n'.join(sorted(set(productions), key=productions
 grammar = nltk.CFG(nltk.Nonterminal(target), grammar.productions())
 parser = EarleyChartParser(grammar)
 
-def run():
-    return list(itertools.islice(parser.parse(words), limit))
-
-trees = run()
-runs, start = 0, time.perf_counter()
-while True:
-    run()
-    runs += 1
-    elapsed = time.perf_counter() - start
-    if runs >= 3 and elapsed > 1.0:
-        break
-edges = parser.chart_parse(words).num_edges()
-print('%.3f %d %d' % (elapsed * 1e3 / runs, len(trees), edges))
+trees = list(itertools.islice(parser.parse(words), limit))
+print('%d %d' % (len(trees), parser.chart_parse(words).num_edges()), flush=True)
+for request in sys.stdin:
+    start = time.perf_counter()
+    if request.strip() == 'chart':
+        parser.chart_parse(words)
+    else:
+        list(itertools.islice(parser.parse(words), limit))
+    print('%.6f' % ((time.perf_counter() - start) * 1e3), flush=True)
 )PY";
 
-bool Reference(const Input& input, double* ms, int* trees, int* edges) {
-  const std::string script = "reference.py";
-  std::ofstream(script) << kReference;
-  const std::string rules = std::string(input.name) + "_rules.txt";
-  const std::string words = std::string(input.name) + "_words.txt";
-  std::ofstream(rules) << input.rules;
-  std::ofstream(words) << input.words;
-  const std::string command = "/usr/bin/python3 " + script + " " + rules + " " +
-                              words + " " + input.target + " 200";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
-  char line[256] = {0};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  const int status = pclose(pipe);
-  return read && status == 0 &&
-         std::sscanf(line, "%lf %d %d", ms, trees, edges) == 3;
+// A running reference process for one input.
+class Reference {
+ public:
+  bool Start(const Input& input, int* trees, int* edges) {
+    const std::string script = "reference.py";
+    std::ofstream(script) << kReference;
+    const std::string rules = std::string(input.name) + "_rules.txt";
+    const std::string words = std::string(input.name) + "_words.txt";
+    std::ofstream(rules) << input.rules;
+    std::ofstream(words) << input.words;
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      dup2(to_child[0], 0);
+      dup2(from_child[1], 1);
+      close(to_child[1]);
+      close(from_child[0]);
+      execl("/usr/bin/python3", "python3", script.c_str(), rules.c_str(),
+            words.c_str(), input.target, "200", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    to_ = fdopen(to_child[1], "w");
+    from_ = fdopen(from_child[0], "r");
+    char line[256];
+    return from_ != nullptr && to_ != nullptr &&
+           std::fgets(line, sizeof line, from_) != nullptr &&
+           std::sscanf(line, "%d %d", trees, edges) == 2;
+  }
+
+  // Milliseconds of one run of `what` ("chart" or "parse"); negative when
+  // the child does not answer.
+  double Time(const char* what) {
+    std::fprintf(to_, "%s\n", what);
+    std::fflush(to_);
+    char line[256];
+    double ms = -1;
+    if (std::fgets(line, sizeof line, from_) == nullptr ||
+        std::sscanf(line, "%lf", &ms) != 1)
+      return -1;
+    return ms;
+  }
+
+  ~Reference() {
+    if (to_ != nullptr) std::fclose(to_);
+    if (from_ != nullptr) std::fclose(from_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::FILE* to_ = nullptr;
+  std::FILE* from_ = nullptr;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Ours and both reference figures, taken in turn round after round, so that
+// a change of machine load touches all three alike.
+void CompareWithReference(int which) {
+  const Input& input = kInputs[which];
+  Reference reference;
+  int trees = 0, edges = 0;
+  if (!reference.Start(input, &trees, &edges)) {
+    std::printf("  %-10s nltk not available (apt-get install python3-nltk)\n",
+                input.name);
+    return;
+  }
+  Engine()->currentTestCase = which;
+  RefHandle<RuleSet> rules = Load(input);
+  const std::vector<quenlix_test::LatticeWord> words =
+      quenlix_test::ParseWords(input.words);
+  const int kRounds = 25;
+  const int kOursPerRound = 10;
+  std::vector<double> ours, chart, parse;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kOursPerRound; ++i) {
+      RefHandle<POSList> lattice = quenlix_test::Lattice(words);
+      RefHandle<Parser> parser(new MultiDimEarleyParser(rules));
+      parser->Parse(lattice);
+    }
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
+    ours.push_back(spent.count() / kOursPerRound);
+    chart.push_back(reference.Time("chart"));
+    parse.push_back(reference.Time("parse"));
+  }
+  const double o = Median(ours), c = Median(chart), p = Median(parse);
+  std::printf(
+      "  %-10s Earley %7.3f ms | nltk chart_parse %8.3f ms (%d edges), "
+      "x%.1f | nltk parse() %d trees %8.3f ms, x%.1f\n",
+      input.name, o, c, edges, c / o, trees, p, p / o);
 }
 
 }  // namespace
@@ -267,27 +340,22 @@ int main(int argc, char** argv) {
   char scratch[] = "/tmp/quenlix-parser-bench-XXXXXX";
   if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 1;
   benchmark::Initialize(&argc, argv);
-  quenlix::Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::RunSpecifiedBenchmarks();
 
-  std::printf("\nReference: nltk EarleyChartParser, up to 200 parses\n");
-  for (int i = 0; i < 2; ++i) {
-    const quenlix::Input& input = quenlix::kInputs[i];
-    const std::string name = "Earley/" + std::to_string(i);
-    auto it = recorder.ms.find(name);
-    if (it == recorder.ms.end()) continue;
-    double ms = 0;
-    int trees = 0, edges = 0;
-    if (!quenlix::Reference(input, &ms, &trees, &edges)) {
-      std::printf("  %-10s nltk not available (apt-get install python3-nltk)\n",
-                  input.name);
-      continue;
-    }
-    std::printf(
-        "  %-10s nltk %9.3f ms (%d trees, %d chart edges); Earley %8.3f ms; "
-        "nltk / Earley = %.1f\n",
-        input.name, ms, trees, edges, it->second, ms / it->second);
+  // Both sides on one processor, which the child inherits: each runs while
+  // the other waits, so neither starts its turn on an idle processor.
+  const int processor = sched_getcpu();
+  if (processor >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    sched_setaffinity(0, sizeof one, &one);
   }
+
+  std::printf(
+      "\nEarley against nltk's EarleyChartParser, alternating in one run "
+      "(medians of 25 rounds; x = nltk / Earley)\n");
+  for (int i = 0; i < 2; ++i) quenlix::CompareWithReference(i);
   std::system(("rm -rf '" + std::string(scratch) + "'").c_str());
   return 0;
 }

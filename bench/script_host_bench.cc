@@ -13,12 +13,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/calculation_context.h"
 #include "common/ref_handle.h"
 #include "script/javascript_host.h"
 
 namespace quenlix {
 namespace {
+
+using bench::Median;
+using bench::RoundMicros;
 
 const char kSource[] = "var s = 0; for (var i = 0; i < 10; ++i) s += i; s";
 const int kRounds = 21;
@@ -50,30 +54,18 @@ std::int32_t Bare(v8::Isolate* isolate, v8::Local<v8::UnboundScript> script,
   return n;
 }
 
-template <class Run>
-double RoundMicros(Run run, std::int64_t* check) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRunsPerRound; ++i) *check += run();
-  const std::chrono::duration<double, std::micro> elapsed =
-      std::chrono::steady_clock::now() - start;
-  return elapsed.count() / kRunsPerRound;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void Measure(const char* setting, v8::Isolate* isolate,
              v8::Local<v8::UnboundScript> script,
              v8::Local<v8::Context> shared) {
   std::vector<double> ours, bare;
   std::int64_t ours_check = 0, bare_check = 0;
   for (int round = 0; round < kRounds; ++round) {
-    ours.push_back(RoundMicros([&] { return Ours(isolate, script, shared); },
-                               &ours_check));
-    bare.push_back(RoundMicros([&] { return Bare(isolate, script, shared); },
-                               &bare_check));
+    ours.push_back(RoundMicros(
+        kRunsPerRound, [&] { return Ours(isolate, script, shared); },
+        &ours_check));
+    bare.push_back(RoundMicros(
+        kRunsPerRound, [&] { return Bare(isolate, script, shared); },
+        &bare_check));
   }
   const double o = Median(ours), b = Median(bare);
   std::printf(

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/script_runner.h"
+#include "bench_support.h"
 #include "common/calculation_context.h"
 #include "common/ref_handle.h"
 #include "predicates/predicate.h"
@@ -30,6 +31,9 @@
 
 namespace quenlix {
 namespace {
+
+using bench::Median;
+using bench::RoundMicros;
 
 const char kSource[] =
     "curPredicate.setPredicate('PTRANS[ACTOR:JOHN/OBJECT:BOOK]');\n"
@@ -72,20 +76,6 @@ std::size_t Bare(v8::Isolate* isolate, v8::Local<v8::UnboundScript> script,
   return result == nullptr ? 0 : result->GetPairs().size();
 }
 
-template <class Run>
-double RoundMicros(Run run, std::size_t* check) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRunsPerRound; ++i) *check += run();
-  const std::chrono::duration<double, std::micro> elapsed =
-      std::chrono::steady_clock::now() - start;
-  return elapsed.count() / kRunsPerRound;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 }  // namespace quenlix
 
@@ -118,10 +108,11 @@ int main(int, char** argv) {
     std::vector<double> ours, bare;
     std::size_t ours_check = 0, bare_check = 0;
     for (int round = 0; round < kRounds; ++round) {
-      ours.push_back(
-          RoundMicros([&] { return Ours(input, node); }, &ours_check));
+      ours.push_back(RoundMicros(
+          kRunsPerRound, [&] { return Ours(input, node); }, &ours_check));
       bare.push_back(RoundMicros(
-          [&] { return Bare(isolate, script, input, node); }, &bare_check));
+          kRunsPerRound, [&] { return Bare(isolate, script, input, node); },
+          &bare_check));
       // The runner keeps every input alive; drop the list between rounds.
       CPredicate::ReleaseKeptAlive();
     }

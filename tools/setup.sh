@@ -4,6 +4,9 @@
 # Running it again only rebuilds what changed.
 #   QUENLIX_BUILD_DIR  build folder (default: build)
 #   QUENLIX_EXTRA_PACKAGES  further Debian packages to install
+#   QUENLIX_LIBNODE_ROOT  where V8 is unpacked (default: the build folder's
+#                         libnode); a second build tree may share the first's
+#   QUENLIX_CMAKE_ARGS  further arguments of the first configuration
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,7 +35,7 @@ if ((${#missing[@]})); then
   fi
 fi
 
-libnode_root=$build/libnode
+libnode_root=${QUENLIX_LIBNODE_ROOT:-$build/libnode}
 if installed libnode-dev; then
   libnode_root=/usr
 elif [ ! -e "$libnode_root/usr/include/node/v8.h" ]; then
@@ -53,6 +56,8 @@ elif [ ! -e "$libnode_root/usr/include/node/v8.h" ]; then
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DQUENLIX_LIBNODE_ROOT="$libnode_root"
+  # shellcheck disable=SC2086
+  cmake -S "$root" -B "$build" -G Ninja -DQUENLIX_LIBNODE_ROOT="$libnode_root" \
+    ${QUENLIX_CMAKE_ARGS:-}
 fi
 cmake --build "$build"

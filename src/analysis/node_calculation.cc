@@ -100,9 +100,8 @@ class CalculationScope {
 // the predicate the one before handed on, until one refuses (`acc` is then
 // left aborted). With `skip` the head and processed children are no
 // partners; without it (a text is passed around) every child is.
-void PassThroughPartners(const std::vector<RefHandle<POSNode>>& children,
-                         std::size_t head, bool skip, bool wanted,
-                         RefHandle<CPredicate>& acc) {
+void PassThroughPartners(const POSNode::ChildList& children, std::size_t head,
+                         bool skip, bool wanted, RefHandle<CPredicate>& acc) {
   for (std::size_t l = 0; l < children.size(); ++l) {
     const RefHandle<POSNode>& partner = children[l];
     if (skip && (l == head || partner->IsProcessed())) continue;

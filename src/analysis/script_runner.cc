@@ -10,6 +10,8 @@
 namespace quenlix {
 namespace {
 
+std::uint64_t g_script_runs = 0;
+
 // Holds the script's path on the reference stack for the run.
 class ReferenceScope {
  public:
@@ -28,6 +30,7 @@ bool RunOnce(v8::Local<v8::Context> context, const std::string& text,
   v8::TryCatch caught(isolate);
   caught.SetVerbose(true);
   bool ran = false;
+  ++g_script_runs;
   try {
     ExecuteScript(context, text, path, false, compiled);
     ran = true;
@@ -39,6 +42,8 @@ bool RunOnce(v8::Local<v8::Context> context, const std::string& text,
 }
 
 }  // namespace
+
+std::uint64_t ScriptRunCount() { return g_script_runs; }
 
 RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
                                          const RefHandle<CPredicate>& input,

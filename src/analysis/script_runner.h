@@ -5,6 +5,7 @@
 #ifndef QUENLIX_ANALYSIS_SCRIPT_RUNNER_H_
 #define QUENLIX_ANALYSIS_SCRIPT_RUNNER_H_
 
+#include <cstdint>
 #include <string>
 
 #include "common/ref_handle.h"
@@ -35,6 +36,10 @@ RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
                                          const RefHandle<CPredicate>& input,
                                          RefHandle<POSNode> node,
                                          bool* success);
+
+// The number of script runs RunPredicateScript has made in this process (a
+// retry on a leaf counts again); for figures, not for decisions.
+std::uint64_t ScriptRunCount();
 
 }  // namespace quenlix
 

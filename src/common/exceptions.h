@@ -4,6 +4,7 @@
 #ifndef QUENLIX_COMMON_EXCEPTIONS_H_
 #define QUENLIX_COMMON_EXCEPTIONS_H_
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,15 @@ namespace quenlix {
 class FileErrorException : public std::runtime_error {
  public:
   FileErrorException() : std::runtime_error("Could not open the file.") {}
+};
+
+// A file could not be written; the message names it and gives the system's
+// reason, e.g. "Could not write temp.txt: No space left on device".
+class FileWriteErrorException : public std::runtime_error {
+ public:
+  FileWriteErrorException(const std::string& file, int error)
+      : std::runtime_error("Could not write " + file + ": " +
+                           std::strerror(error)) {}
 };
 
 // A node id outside the index file, or a damaged node record.

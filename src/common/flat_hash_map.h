@@ -36,6 +36,22 @@ class FlatHashMap {
     ++size_;
   }
 
+  // Makes room for `count` entries in all, so that inserting up to them
+  // grows the table at most once, now.
+  void Reserve(std::size_t count) {
+    std::size_t slots = slots_.size();
+    while (2 * count > slots) slots *= 2;
+    if (slots != slots_.size()) GrowTo(slots);
+  }
+
+  // The value stored under `key`, stored first as Value() when missing.
+  // Valid until the next Insert.
+  Value* FindOrInsert(const Key& key) {
+    if (Value* found = Find(key)) return found;
+    Insert(key, Value());
+    return Find(key);
+  }
+
   // Removes `key` if it is stored.
   void Erase(const Key& key) {
     std::size_t hole = Home(key);
@@ -83,6 +99,7 @@ class FlatHashMap {
   };
 
   static std::uint64_t Bits(std::uint32_t key) { return key; }
+  static std::uint64_t Bits(std::uint64_t key) { return key; }
   template <class T>
   static std::uint64_t Bits(T* key) {
     return reinterpret_cast<std::uintptr_t>(key);
@@ -104,10 +121,12 @@ class FlatHashMap {
     slots_[i].value = std::move(value);
   }
 
-  void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+  void Grow() { GrowTo(slots_.size() * 2); }
+
+  void GrowTo(std::size_t slots) {
+    std::vector<Slot> old(slots);
     old.swap(slots_);
-    --shift_;
+    while ((std::size_t{1} << (64 - shift_)) < slots) --shift_;
     for (Slot& slot : old) {
       if (!(slot.key == Key())) Place(slot.key, std::move(slot.value));
     }

@@ -1,9 +1,11 @@
 // Output, formatting and the run clock.
 #include "common/output.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <thread>
@@ -62,6 +64,25 @@ void WriteConsole(const std::string& text) {
   std::fflush(stdout);
 }
 
+// Writes `text` to the log opened with `mode`. The first failure of a run
+// is told on the console once, with the system's reason; the messages still
+// reach the console.
+void WriteLog(const char* mode, const std::string& text) {
+  static bool told = false;
+  std::FILE* f = std::fopen(LogName().c_str(), mode);
+  bool written = f != nullptr &&
+                 std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  int error = errno;
+  if (f != nullptr && std::fclose(f) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written || told) return;
+  told = true;
+  WriteConsole("Could not write " + LogName() + ": " + std::strerror(error) +
+               "\n");
+}
+
 const auto kProgramStart = std::chrono::steady_clock::now();
 
 }  // namespace
@@ -69,7 +90,7 @@ const auto kProgramStart = std::chrono::steady_clock::now();
 void SetOutputFile(const std::string& name) {
   LogName() = name;
   if (name.empty()) return;
-  if (std::FILE* f = std::fopen(name.c_str(), "w+")) std::fclose(f);
+  WriteLog("w+", "");
 }
 
 const std::string& OutputFile() { return LogName(); }
@@ -81,10 +102,7 @@ void Output(const char* format, ...) {
   va_end(args);
   WriteConsole(text);
   if (LogName().empty()) return;
-  if (std::FILE* f = std::fopen(LogName().c_str(), "a+")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
+  WriteLog("a+", text);
 }
 
 void ConsoleOutput(const char* format, ...) {

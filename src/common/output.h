@@ -20,7 +20,8 @@ const std::string& OutputFile();
 
 // Formats and writes to standard output, then appends to the output log. The
 // log is opened and closed for every message, so it is complete up to the
-// last message even if the process is killed.
+// last message even if the process is killed. The first log write that
+// fails prints "Could not write <log>: <reason>" on the console, once.
 void Output(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // As Output, but the console only.

@@ -30,9 +30,9 @@ std::string BeforeFirst(const std::string& text, const std::string& separator);
 
 // Replaces occurrences of `search` in `text` by `replacement`, at most
 // `max_count` of them (-1: no limit), and returns how many were replaced.
-// When `search` contains `replacement` the work goes through a one-byte
-// placeholder (0x01) so that no replacement is replaced again; `max_count`
-// is then not applied. An empty `search` replaces nothing.
+// No inserted replacement is searched again when either text contains the
+// other; when `search` contains `replacement`, `max_count` is not applied.
+// Any byte may occur in the three texts. An empty `search` replaces nothing.
 int ReplaceText(std::string& text, const std::string& search,
                 const std::string& replacement, int max_count,
                 bool case_sensitive);

@@ -47,6 +47,16 @@ void AddSlot(DictionaryEntry& entry, std::int32_t pos, std::int32_t data) {
   }
 }
 
+// Whether a source line's word and part of speech can be kept. The tree
+// holds no empty word. An empty name cannot be stored in the description
+// file (loading skips empty lines), and a name holding a separator of node
+// descriptions would come back from a token's description as another name.
+bool IsStorableLine(const std::string& word, const std::string& pos) {
+  return !word.empty() && !pos.empty() &&
+         pos.find(" & ") == std::string::npos &&
+         pos.find(" | ") == std::string::npos;
+}
+
 void Erase(const std::string& word, void (*print)(const char*, ...)) {
   for (std::size_t i = 0; i < word.size(); ++i) print("\b \b");
 }
@@ -112,18 +122,22 @@ void BuildDictionaryFiles(IndexStructure& index,
       if (fields.size() < 3) continue;
       std::string word = fields[0];
       std::string pos = fields[2];
-      std::int32_t data_index = -1;
+      std::string datum;
+      bool has_datum = false;
       captures.clear();
       if (WildcardMatch(pos, "*(*)", &captures) == 2) {
         pos = captures[0];
-        const std::string& datum = captures[1];
+        datum = captures[1];
+        has_datum = true;
+      }
+      if (!IsStorableLine(word, pos)) continue;
+      std::int32_t data_index = -1;
+      if (has_datum) {
         std::size_t i = 0;
         while (i < pos_data.size() && pos_data[i] != datum) ++i;
         if (i == pos_data.size()) pos_data.push_back(datum);
         data_index = static_cast<std::int32_t>(i);
       }
-      // An empty name cannot be stored in the description file.
-      if (pos.empty()) continue;
       ++pairs;
       const std::int32_t pos_index = POSEntry(pos).code();
       if (composition.size() <= static_cast<std::size_t>(pos_index)) {

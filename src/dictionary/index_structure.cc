@@ -19,7 +19,10 @@
 // with '_' ('__7', '_-1', '999').
 //
 // Files are accessed with one positioned read or write per record (or per
-// run of consecutive records), never byte by byte.
+// run of consecutive records), never byte by byte. The records of a new
+// index, whose working file no one else can open once it is unlinked, are
+// kept in memory instead, as the node fields they encode (StoredNode), and
+// encoded only when the index is saved.
 #include "dictionary/index_structure.h"
 
 #include <fcntl.h>
@@ -70,13 +73,18 @@ std::uint32_t GetU32(const char* at) {
 // Writes `value` as kMAXPOSVALUECHARS characters padded with '_'. A value
 // that needs more is thrown as a heap-allocated exception, as the callers of
 // the dictionary build expect.
+// Throws, as PutEntryValue does, for a value wider than its field.
+void CheckEntryValue(std::int32_t value) {
+  if (value >= -99 && value <= 999) return;
+  throw new std::runtime_error("Cannot normalize to stream as \"" +
+                               std::to_string(value) +
+                               "\" is bigger than kMAXPOSVALUECHARS "
+                               "characters");
+}
+
 void PutEntryValue(char* at, std::int32_t value) {
+  CheckEntryValue(value);
   const std::string text = std::to_string(value);
-  if (text.size() > static_cast<std::size_t>(kMAXPOSVALUECHARS)) {
-    throw new std::runtime_error("Cannot normalize to stream as \"" + text +
-                                 "\" is bigger than kMAXPOSVALUECHARS "
-                                 "characters");
-  }
   const std::size_t pad = kMAXPOSVALUECHARS - text.size();
   std::memset(at, '_', pad);
   std::memcpy(at + pad, text.data(), text.size());
@@ -99,6 +107,27 @@ std::int32_t GetEntryValue(const char* at) {
   }
   return negative ? -value : value;
 }
+
+// Reads a kMAXPOSVALUECHARS group as it is written: '_' padding, an
+// optional '-', at least one digit. False for anything else.
+bool ReadWrittenValue(const char* at, std::int32_t* value) {
+  int k = 0;
+  while (k < kMAXPOSVALUECHARS && at[k] == '_') ++k;
+  const bool negative = k < kMAXPOSVALUECHARS && at[k] == '-';
+  if (negative) ++k;
+  if (k == kMAXPOSVALUECHARS) return false;
+  std::int32_t v = 0;
+  for (; k < kMAXPOSVALUECHARS; ++k) {
+    const unsigned digit = static_cast<unsigned char>(at[k]) - '0';
+    if (digit > 9) return false;
+    v = v * 10 + static_cast<std::int32_t>(digit);
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
+// Records checked per read by CheckRecords.
+constexpr std::uint32_t kCheckBlockRecords = 4096;
 
 [[noreturn]] void ThrowStreamError(const char* what, const std::string& name) {
   throw std::ios_base::failure(std::string(what) + " " + name,
@@ -136,7 +165,6 @@ class IndexStructure::File {
   }
 
   std::uint64_t Size() const { return size_; }
-
   bool IsSameFile(const struct stat& st) const {
     return st.st_dev == device_ && st.st_ino == inode_;
   }
@@ -220,7 +248,13 @@ IndexStructure::IndexStructure()
   if (!file_) throw FileErrorException();
   // The open file stays usable; removing its name now means no run leaves
   // it behind, however the process ends.
-  if (std::remove(file_name_.c_str()) == 0) remove_on_close_ = false;
+  if (std::remove(file_name_.c_str()) == 0) {
+    remove_on_close_ = false;
+    // Nothing else can reach the file now, so its records are kept in
+    // memory: a node read back after a trim costs a copy, not a system
+    // call.
+    in_memory_ = true;
+  }
   WriteHeader(*file_);
 }
 
@@ -270,6 +304,12 @@ std::uint64_t IndexStructure::RecordOffset(std::uint32_t id) const {
 RefHandle<IndexNode> IndexStructure::GetNode(std::uint32_t id) {
   if (RefHandle<IndexNode>* cached = cache_.Find(id)) return *cached;
   if (id == 0 || id > node_count_) throw BadNodeIdErrorException();
+  if (in_memory_) {
+    RefHandle<IndexNode> node(new IndexNode());
+    if (!Unstore(id, *node)) throw BadNodeIdErrorException();  // never written
+    cache_.Insert(id, node);
+    return node;
+  }
   char record[kMaxRecordSize];
   const std::uint32_t size = GetRecordSize();
   if (file_->ReadAt(RecordOffset(id), record, size) != size) {
@@ -279,6 +319,47 @@ RefHandle<IndexNode> IndexStructure::GetNode(std::uint32_t id) {
   DecodeRecord(id, record, *node);
   cache_.Insert(id, node);
   return node;
+}
+
+void IndexStructure::CheckRecords(std::int32_t pos_count,
+                                  std::int32_t data_count) {
+  const std::uint32_t size = GetRecordSize();
+  const std::uint32_t s = max_segment_length_;
+  std::vector<char> block(static_cast<std::size_t>(size) * kCheckBlockRecords);
+  for (std::uint32_t first = 1; first <= node_count_;
+       first += kCheckBlockRecords) {
+    const std::uint32_t count =
+        std::min(kCheckBlockRecords, node_count_ - first + 1);
+    const std::size_t bytes = static_cast<std::size_t>(count) * size;
+    if (file_->ReadAt(RecordOffset(first), block.data(), bytes) != bytes) {
+      throw BadNodeIdErrorException();
+    }
+    for (std::uint32_t r = 0; r < count; ++r) {
+      const char* record = block.data() + static_cast<std::size_t>(r) * size;
+      const std::uint32_t length = GetU32(record + 4);
+      if (GetU32(record) != first + r || length < 1 || length > s ||
+          GetU32(record + 8 + s) > node_count_ ||
+          GetU32(record + 12 + s) > node_count_ ||
+          GetU32(record + 16 + s) > node_count_ ||
+          GetU32(record + 20 + s) > node_count_) {
+        throw BadNodeIdErrorException();
+      }
+      const char marker = record[24 + s];
+      if (marker == 'N') continue;
+      if (marker != 'Y') throw BadNodeIdErrorException();
+      const char* text = record + 25 + s;
+      for (int i = 0; i < 2 * DictionaryEntry::kSlotCount; ++i) {
+        const char* group = text + i * kMAXPOSVALUECHARS;
+        // Most groups are free slots: -1 is valid in both fields.
+        if (group[0] == '_' && group[1] == '-' && group[2] == '1') continue;
+        std::int32_t value;
+        if (!ReadWrittenValue(group, &value) || value < -1 ||
+            value >= (i % 2 == 0 ? pos_count : data_count)) {
+          throw BadNodeIdErrorException();
+        }
+      }
+    }
+  }
 }
 
 RefHandle<IndexNode> IndexStructure::CreateNode() {
@@ -297,14 +378,15 @@ void IndexStructure::Touch(IndexNode& node, bool modify) {
 
 void IndexStructure::TrimCache() {
   if (cache_.size() <= cache_capacity_) return;
-  WriteHeader(*file_);
+  if (!in_memory_) WriteHeader(*file_);
   const std::uint64_t average = stamp_sum_ / cache_.size();
   const std::uint64_t threshold = average + average / 3;
 
   // Dropped modified nodes are written back in runs of consecutive ids, one
   // write per run.
   const std::uint32_t size = GetRecordSize();
-  std::vector<char> run;
+  std::vector<char>& run = trim_run_;
+  run.clear();
   std::uint32_t run_first = 0;
   std::uint32_t run_next = 0;
   auto flush = [&]() {
@@ -314,14 +396,25 @@ void IndexStructure::TrimCache() {
   };
 
   std::uint64_t kept_sum = 0;
-  for (std::uint32_t id : cache_.Ids()) {
+  std::vector<std::uint32_t>& dropped = trim_ids_;
+  dropped.clear();
+  cache_.ForEach([&](std::uint32_t id, const RefHandle<IndexNode>& node) {
+    if (node->stamp_ >= threshold) {
+      kept_sum += node->stamp_;
+    } else {
+      dropped.push_back(id);
+    }
+  });
+  // In id order, runs of consecutive records save write calls on a file; in
+  // memory the order makes no difference.
+  if (!in_memory_) std::sort(dropped.begin(), dropped.end());
+  for (std::uint32_t id : dropped) {
     RefHandle<IndexNode> held = *cache_.Find(id);
     IndexNode& node = *held;
-    if (node.stamp_ >= threshold) {
-      kept_sum += node.stamp_;
-      continue;
-    }
-    if (node.modified_) {
+    if (node.modified_ && in_memory_) {
+      Store(node);
+      node.modified_ = false;
+    } else if (node.modified_) {
       if (run.empty() || node.id_ != run_next ||
           run.size() >= kSaveBlockRecords * size) {
         flush();
@@ -362,14 +455,22 @@ void IndexStructure::SaveAs(const std::string& file_name) {
        first += kSaveBlockRecords) {
     const std::uint32_t count =
         std::min<std::uint32_t>(kSaveBlockRecords, node_count_ - first + 1);
-    const std::size_t available = file_->ReadAt(
-        RecordOffset(first), in.data(), static_cast<std::size_t>(count) * size);
+    const std::size_t available =
+        in_memory_ ? 0
+                   : file_->ReadAt(RecordOffset(first), in.data(),
+                                   static_cast<std::size_t>(count) * size);
     for (std::uint32_t k = 0; k < count; ++k) {
       const std::uint32_t id = first + k;
       char* record = out.data() + static_cast<std::size_t>(k) * size;
       while (cached != cached_ids.end() && *cached < id) ++cached;
       if (cached != cached_ids.end() && *cached == id) {
         EncodeRecord(**cache_.Find(id), record);
+        continue;
+      }
+      if (in_memory_) {
+        IndexNode kept;
+        if (!Unstore(id, kept)) throw BadNodeIdErrorException();
+        EncodeRecord(kept, record);
         continue;
       }
       const char* stored = in.data() + static_cast<std::size_t>(k) * size;
@@ -392,6 +493,56 @@ void IndexStructure::WriteHeader(File& target) {
   PutU32(header + 4, entry_width_);
   PutU32(header + 8, node_count_);
   target.WriteAt(0, header, kHeaderSize);
+}
+
+void IndexStructure::Store(const IndexNode& node) {
+  static_assert(kStoredSegmentLength == kNewMaxSegmentLength,
+                "a stored node holds the segment of a new index");
+  if (node.entry_) {
+    for (int i = 0; i < DictionaryEntry::kSlotCount; ++i) {
+      CheckEntryValue(node.entry_->posIndex[i]);
+      CheckEntryValue(node.entry_->dataIndex[i]);
+    }
+  }
+  const std::size_t block = (node.id_ - 1) / kStoredBlockNodes;
+  while (stored_.size() <= block)
+    stored_.emplace_back(new StoredNode[kStoredBlockNodes]());
+  StoredNode& kept = stored_[block][(node.id_ - 1) % kStoredBlockNodes];
+  kept.parent = node.parent_;
+  kept.lo = node.lo_;
+  kept.eq = node.eq_;
+  kept.hi = node.hi_;
+  kept.length = static_cast<std::uint8_t>(node.segment_.size());
+  std::memcpy(kept.segment, node.segment_.data(), node.segment_.size());
+  kept.has_entry = node.entry_.has_value();
+  if (node.entry_) {
+    for (int i = 0; i < DictionaryEntry::kSlotCount; ++i) {
+      kept.values[2 * i] = static_cast<std::int16_t>(node.entry_->posIndex[i]);
+      kept.values[2 * i + 1] =
+          static_cast<std::int16_t>(node.entry_->dataIndex[i]);
+    }
+  }
+}
+
+bool IndexStructure::Unstore(std::uint32_t id, IndexNode& node) const {
+  const std::size_t block = (id - 1) / kStoredBlockNodes;
+  if (block >= stored_.size()) return false;
+  const StoredNode& kept = stored_[block][(id - 1) % kStoredBlockNodes];
+  if (kept.length == 0) return false;
+  node.id_ = id;
+  node.segment_.assign(kept.segment, kept.length);
+  node.parent_ = kept.parent;
+  node.lo_ = kept.lo;
+  node.eq_ = kept.eq;
+  node.hi_ = kept.hi;
+  if (kept.has_entry) {
+    DictionaryEntry& entry = node.entry_.emplace();
+    for (int i = 0; i < DictionaryEntry::kSlotCount; ++i) {
+      entry.posIndex[i] = kept.values[2 * i];
+      entry.dataIndex[i] = kept.values[2 * i + 1];
+    }
+  }
+  return true;
 }
 
 void IndexStructure::EncodeRecord(const IndexNode& node, char* record) const {

@@ -145,8 +145,10 @@ class IndexStructure {
   // Creates an empty index over a new temporary working file
   // "IndexStructure_<n>.tmp" in the working directory, where n tells live
   // indexes of the process apart. The file is removed from the directory as
-  // soon as it is open; the index keeps using the open file, so nothing is
-  // left behind however the process ends. Throws FileErrorException if the
+  // soon as it is open, so nothing is left behind however the process
+  // ends; from then on the records are kept in memory rather than in the
+  // file (where the name cannot be removed, the file is used and removed on
+  // close). Throws FileErrorException if the
   // file cannot be created.
   IndexStructure();
 
@@ -172,6 +174,15 @@ class IndexStructure {
   // BadNodeIdErrorException for an id outside 1..GetNodeCount() or a
   // damaged record.
   RefHandle<IndexNode> GetNode(std::uint32_t id);
+
+  // Reads every record and throws BadNodeIdErrorException at the first
+  // damaged one, so that an opened file is trusted only whole: a record must
+  // carry its own id, a segment length in 1..GetMaxSegmentLength(), links
+  // of at most GetNodeCount() and the marker 'Y' or 'N'; an entry text must
+  // hold ten numbers as they are written ("_"-padded, an optional "-",
+  // digits), every part-of-speech index in -1..pos_count - 1 and every
+  // datum index in -1..data_count - 1. Nothing is cached.
+  void CheckRecords(std::int32_t pos_count, std::int32_t data_count);
 
   // Writes a complete copy of the tree (the cached nodes as they are now,
   // the others from the working file) into `file_name`, created or
@@ -237,6 +248,21 @@ class IndexStructure {
  private:
   class File;
 
+  // The longest segment of a new index.
+  static constexpr std::uint32_t kStoredSegmentLength = 6;
+
+  // What a record of a new index holds, kept in memory: the links, the
+  // segment and the entry values (part of speech and datum alternately;
+  // they lie in -99..999, like the record's 3-character fields).
+  struct StoredNode {
+    std::uint32_t parent, lo, eq, hi;
+    std::int16_t values[2 * DictionaryEntry::kSlotCount];
+    std::uint8_t length;  // of the segment; 0 for no record
+    bool has_entry;
+    char segment[kStoredSegmentLength];
+  };
+  static constexpr std::size_t kStoredBlockNodes = 16384;
+
   RefHandle<IndexNode> CreateNode();
   void Touch(IndexNode& node, bool modify);
   void TrimCache();
@@ -249,6 +275,11 @@ class IndexStructure {
   void DecodeRecord(std::uint32_t id, const char* record,
                     IndexNode& node) const;
   std::uint64_t RecordOffset(std::uint32_t id) const;
+  // Keeps `node`'s fields as its record (in_memory_ only). Throws as
+  // EncodeRecord does for an entry value too wide for its field.
+  void Store(const IndexNode& node);
+  // Fills `node` from the kept record `id`; false if none was kept.
+  bool Unstore(std::uint32_t id, IndexNode& node) const;
 
   // Tree helpers (ternary_tree.cc).
   RefHandle<IndexNode> CreateChild(const IndexNode& parent,
@@ -273,6 +304,14 @@ class IndexStructure {
   // Moves at every insertion, which may change links or drop cached nodes,
   // and so retires the child pointers that walks remembered.
   std::uint64_t link_generation_ = 1;
+  // With in_memory_, the nodes written back, by id, in blocks of
+  // kStoredBlockNodes; a stored node of length 0 was never written.
+  bool in_memory_ = false;
+  std::vector<std::unique_ptr<StoredNode[]>> stored_;
+  // Scratch of TrimCache, kept between trims: the ids to drop and the run of
+  // records to write back.
+  std::vector<std::uint32_t> trim_ids_;
+  std::vector<char> trim_run_;
 };
 
 }  // namespace quenlix

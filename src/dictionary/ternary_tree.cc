@@ -83,11 +83,23 @@ RefHandle<IndexNode> IndexStructure::Split(const RefHandle<IndexNode>& node,
 }
 
 // Breaks a segment longer than S into a chain of eq children; the last node
-// of the chain holds the entry and the children.
+// of the chain holds the entry and the children. Each node gets its own
+// piece of the segment, so a long word costs its length, not its length
+// times the number of pieces.
 void IndexStructure::CutToWidth(RefHandle<IndexNode> node) {
-  while (node->segment_.size() > max_segment_length_) {
-    RefHandle<IndexNode> tail = NewTail(*node, max_segment_length_);
-    node->segment_.resize(max_segment_length_);
+  if (node->segment_.size() <= max_segment_length_) return;
+  const std::string whole = std::move(node->segment_);
+  node->segment_.assign(whole, 0, max_segment_length_);
+  for (std::size_t k = max_segment_length_; k < whole.size();
+       k += max_segment_length_) {
+    RefHandle<IndexNode> tail = CreateNode();
+    tail->parent_ = node->id_;
+    tail->segment_.assign(whole, k, max_segment_length_);
+    tail->lo_ = node->lo_;
+    tail->eq_ = node->eq_;
+    tail->hi_ = node->hi_;
+    tail->entry_ = std::move(node->entry_);
+    Touch(*tail, true);
     node->hi_ = 0;
     node->eq_ = tail->id_;
     node->lo_ = 0;

@@ -4,6 +4,8 @@
 #include <exception>
 #include <memory>
 
+#include "common/exceptions.h"
+#include "common/pos_entry.h"
 #include "dictionary/dictionary_build.h"
 #include "syntax/flattening.h"
 
@@ -15,10 +17,15 @@ Quenlix* Quenlix::Load(const std::string& dictionary,
   engine->index.emplace(dictionary, IndexStructure::kDefaultCacheCapacity);
   engine->flatFileName = dictionary + "_flat.txt";
   if (!LoadPOSDescriptions(dictionary)) return engine.release();
+  engine->posData = LoadPOSData(dictionary);
+  // The saved set is used only when all of it holds together: damage found
+  // later, at a lookup, would end the run instead of leading to a build.
+  engine->index->CheckRecords(
+      POSEntry::RegisteredCount(),
+      static_cast<std::int32_t>(engine->posData.size()));
   // Names met in the grammar are registered after the dictionary's own, so
   // the saved codes keep their numbers.
   FlattenSyntaxTransform(syntax_file, engine->flatFileName);
-  engine->posData = LoadPOSData(dictionary);
   engine->ready = true;
   return engine.release();
 }
@@ -48,6 +55,9 @@ RefHandle<Quenlix> CreateEngine(const std::string& source,
     try {
       RefHandle<Quenlix> engine(Quenlix::Load(dictionary, syntax_file));
       if (engine->ready) return engine;
+    } catch (const FileWriteErrorException&) {
+      // A build would fail to write the same files.
+      throw;
     } catch (const std::exception* e) {
       delete e;
     } catch (...) {

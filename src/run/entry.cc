@@ -1,11 +1,13 @@
 // Entry sequence: log, script environment, dictionary, test cases, run.
 #include "run/entry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "common/calculation_context.h"
+#include "common/exceptions.h"
 #include "common/output.h"
 #include "common/ref_handle.h"
 #include "predicates/predicate_script.h"
@@ -64,13 +66,18 @@ void WaitForEndOfInput() {
 
 std::string SelectDictionarySource() {
   if (CanRead(kPreferredSource)) {
-    if (CanRead(kFallbackMarker)) {
+    // The dictionary goes first: a run ended between the two removals then
+    // still finds the marker and removes the dictionary again.
+    if (CanRead(kFallbackMarker) &&
+        (std::remove(kDictionaryName) == 0 || !CanRead(kDictionaryName))) {
       std::remove(kFallbackMarker);
-      std::remove(kDictionaryName);
     }
     return kPreferredSource;
   }
-  if (std::FILE* f = std::fopen(kFallbackMarker, "w")) std::fclose(f);
+  std::FILE* f = std::fopen(kFallbackMarker, "w");
+  if (f == nullptr || std::fclose(f) != 0) {
+    throw FileWriteErrorException(kFallbackMarker, errno);
+  }
   return kFallbackSource;
 }
 

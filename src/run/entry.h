@@ -9,7 +9,8 @@ namespace quenlix {
 // "streams.txt" when it can be read; a marker left by a build from the
 // fallback source is then removed together with "POSDictionary", so that the
 // dictionary is built anew. Otherwise the marker is created and
-// "article_testcases_streams.txt" is returned.
+// "article_testcases_streams.txt" is returned; a marker that cannot be
+// written throws FileWriteErrorException.
 std::string SelectDictionarySource();
 
 // Runs start-up, every test case and "\nDone.\n" in the working directory,

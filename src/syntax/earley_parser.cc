@@ -12,11 +12,18 @@
 // The recursion Process -> Scan -> TryExtend -> Process is at most one
 // level per left-side element, since each level matches one more element.
 //
+// Items are small records in one pool, linked to the item they extend, so
+// extending an item copies no list and allocates nothing of its own; the
+// agenda and the waiting lists hold pool places. Nodes are looked up by
+// (position, part of speech) in flat tables: the input's once per Parse,
+// the built ones as they are built.
+//
 // The first-element index is process-wide and keyed by the rule set's
 // generation. It holds rule positions rather than rule handles, so it keeps
 // no rule alive after its set is gone.
 #include "syntax/earley_parser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -37,21 +44,43 @@ std::map<std::uint64_t, PositionIndex>& FirstElementIndexes() {
 }  // namespace
 
 const char kLineNumbersFile[] = "LineNumbers.txt";
+const std::int32_t kMaxEarleyConstituents = 50000;
+const std::int64_t kMaxEarleyItems = 1000000;
 
 namespace {
 
-// Adds every node of `from` to `to`, in lattice order.
-void AddAll(POSList& from, POSList& to) {
-  RefHandle<POSNode> node;
-  while (from.Next(node)) to.Add(node);
+// The item pool and agenda of the last parser gone, kept empty for the
+// next one: parsers come one per sentence and grow their pools to similar
+// sizes, so the memory is taken from the system once.
+struct SparePools {
+  std::vector<EarleyItem> items;
+  std::vector<std::pair<EarleyItemId, RefHandle<POSNode>>> agenda;
+  std::vector<RefHandle<POSNode>> built;
+};
+
+SparePools& Spare() {
+  static auto* spare = new SparePools();
+  return *spare;
 }
 
 }  // namespace
 
 MultiDimEarleyParser::MultiDimEarleyParser(RefHandle<RuleSet> rules)
-    : Parser(std::move(rules)), built_(false), complete_(false) {}
+    : Parser(std::move(rules)) {
+  items_.swap(Spare().items);
+  agenda_.swap(Spare().agenda);
+  built_.swap(Spare().built);
+}
 
-MultiDimEarleyParser::~MultiDimEarleyParser() = default;
+MultiDimEarleyParser::~MultiDimEarleyParser() {
+  items_.clear();
+  agenda_.clear();
+  built_.clear();
+  SparePools& spare = Spare();
+  if (items_.capacity() > spare.items.capacity()) items_.swap(spare.items);
+  if (agenda_.capacity() > spare.agenda.capacity()) agenda_.swap(spare.agenda);
+  if (built_.capacity() > spare.built.capacity()) built_.swap(spare.built);
+}
 
 void MultiDimEarleyParser::IndexRules(const RuleSet& rules) {
   auto& indexes = FirstElementIndexes();
@@ -75,18 +104,52 @@ void MultiDimEarleyParser::IndexRules(const RuleSet& rules) {
   if (file != nullptr) std::fclose(file);
 }
 
+void MultiDimEarleyParser::Index() {
+  if (indexed_generation_ == rules_->GetGeneration()) return;
+  IndexRules(*rules_);
+  rules_by_first_.clear();
+  ids_by_first_.clear();
+  const auto& list = rules_->GetRules();
+  for (const auto& entry : FirstElementIndexes()[rules_->GetGeneration()]) {
+    RuleList& rules = rules_by_first_[entry.first];
+    if (entry.first < 0) continue;  // no node has such a code
+    if (ids_by_first_.size() <= static_cast<std::size_t>(entry.first))
+      ids_by_first_.resize(entry.first + 1);
+    std::vector<std::int32_t>& ids = ids_by_first_[entry.first];
+    for (std::size_t i : entry.second) {
+      rules.push_back(list[i]);
+      ids.push_back(static_cast<std::int32_t>(i));
+    }
+  }
+  rule_table_.clear();
+  elements_.clear();
+  items_.clear();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const TransformRule& rule = *list[i];
+    rule_table_.push_back(
+        RuleEntry{&rule, static_cast<std::uint32_t>(elements_.size()),
+                  static_cast<std::uint32_t>(rule.LeftSize())});
+    for (const RefHandle<POSNode>& element : rule.LeftSide()) {
+      const std::int32_t code = element->GetPOSEntry().code();
+      elements_.push_back(
+          Element{element.get(), code, rules_->IsProduced(code)});
+    }
+    items_.push_back(EarleyItem{static_cast<std::int32_t>(i), -1, 0, {}});
+  }
+  indexed_generation_ = rules_->GetGeneration();
+}
+
+const std::vector<std::int32_t>* MultiDimEarleyParser::RuleIdsStartingWith(
+    std::int32_t code) const {
+  if (code < 0 || static_cast<std::size_t>(code) >= ids_by_first_.size() ||
+      ids_by_first_[code].empty())
+    return nullptr;
+  return &ids_by_first_[code];
+}
+
 const MultiDimEarleyParser::RuleList* MultiDimEarleyParser::RulesStartingWith(
     std::int32_t code) {
-  if (indexed_generation_ != rules_->GetGeneration()) {
-    IndexRules(*rules_);
-    rules_by_first_.clear();
-    const auto& list = rules_->GetRules();
-    for (const auto& entry : FirstElementIndexes()[rules_->GetGeneration()]) {
-      RuleList& rules = rules_by_first_[entry.first];
-      for (std::size_t i : entry.second) rules.push_back(list[i]);
-    }
-    indexed_generation_ = rules_->GetGeneration();
-  }
+  Index();
   auto it = rules_by_first_.find(code);
   return it == rules_by_first_.end() ? nullptr : &it->second;
 }
@@ -99,7 +162,9 @@ void MultiDimEarleyParser::ReadSettings() {
 }
 
 bool MultiDimEarleyParser::LimitReached() const {
-  return static_cast<std::uint32_t>(complete_.count()) >= limit_;
+  return static_cast<std::uint32_t>(complete_.size()) >= limit_ ||
+         built_.size() >= static_cast<std::size_t>(kMaxEarleyConstituents) ||
+         items_made_ >= kMaxEarleyItems;
 }
 
 bool MultiDimEarleyParser::IsCompleteParse(const POSNode& node) const {
@@ -113,85 +178,168 @@ bool MultiDimEarleyParser::IsCompleteParse(const POSNode& node) const {
   return span >= bound;
 }
 
-std::int64_t MultiDimEarleyParser::WaitingKey(std::int32_t position,
-                                              std::int32_t code) {
-  return (static_cast<std::int64_t>(position) << 32) |
-         static_cast<std::uint32_t>(code);
+// The top bits are flipped so that no real key is 0, the map's free slot:
+// that would take position and code both at their lowest value.
+std::uint64_t MultiDimEarleyParser::SlotKey(std::int32_t position,
+                                            std::int32_t code) {
+  return ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(position))
+           << 32) |
+          static_cast<std::uint32_t>(code)) ^
+         0x8000000080000000ull;
 }
 
 void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
   input_ = std::move(lattice);
   ReadSettings();
   IndexRules(*rules_);
-  built_.Clear();
-  complete_.Clear();
+  Index();
+  items_.resize(rule_table_.size());
+  built_.clear();
+  built_index_.clear();
+  built_slots_.clear();
+  complete_.clear();
   waiting_.clear();
   agenda_.clear();
+  agenda_head_ = 0;
+  items_made_ = 0;
+  input_index_.clear();
+  for (const auto& at_start : input_->Tokens()) {
+    for (const auto& at_code : at_start.second)
+      input_index_.Insert(SlotKey(at_start.first, at_code.first),
+                          &at_code.second);
+  }
 
   RefHandle<POSNode> node;
   while (input_->Next(node)) {
     Predict(node);
     Complete(node);
   }
-  while (!agenda_.empty() && !LimitReached()) {
-    auto work = std::move(agenda_.front());
-    agenda_.pop_front();
-    Process(std::move(work.first), std::move(work.second));
+  while (agenda_head_ < agenda_.size() && !LimitReached()) {
+    auto work = std::move(agenda_[agenda_head_++]);
+    ++items_made_;
+    Process(work.first, std::move(work.second));
   }
+  if (built_.size() >= static_cast<std::size_t>(kMaxEarleyConstituents)) {
+    Output("The parse stopped at its limit of %d constituents.\n",
+           static_cast<int>(kMaxEarleyConstituents));
+  } else if (items_made_ >= kMaxEarleyItems) {
+    Output("The parse stopped at its limit of %lld items.\n",
+           static_cast<long long>(kMaxEarleyItems));
+  }
+  agenda_.clear();
+  agenda_head_ = 0;
+  // Lattice order: by start, then part of speech, then order of addition.
   // A node in both lists has one key, so the input takes it once.
-  AddAll(complete_, *input_);
-  AddAll(built_, *input_);
-  complete_.Clear();
+  auto by_place = [](const RefHandle<POSNode>& a, const RefHandle<POSNode>& b) {
+    if (a->GetStartPosition() != b->GetStartPosition())
+      return a->GetStartPosition() < b->GetStartPosition();
+    return a->GetPOSEntry().code() < b->GetPOSEntry().code();
+  };
+  input_->Reserve(complete_.size() + built_.size());
+  std::stable_sort(complete_.begin(), complete_.end(), by_place);
+  for (const RefHandle<POSNode>& built : complete_) input_->Add(built);
+  // The built nodes by slot: a slot holds one start and part of speech, in
+  // order of addition.
+  std::vector<std::int32_t> slots(built_slots_.size());
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    slots[i] = static_cast<std::int32_t>(i);
+  std::sort(slots.begin(), slots.end(), [&](std::int32_t a, std::int32_t b) {
+    return by_place(built_[built_slots_[a].front()],
+                    built_[built_slots_[b].front()]);
+  });
+  for (std::int32_t slot : slots) {
+    for (std::int32_t place : built_slots_[slot]) input_->Add(built_[place]);
+  }
+  complete_.clear();
   ShowProgress(std::string());
 }
 
-void MultiDimEarleyParser::Process(RefHandle<EarleyItem> item,
-                                   RefHandle<POSNode> node) {
+EarleyItemId MultiDimEarleyParser::Extend(EarleyItemId item,
+                                          RefHandle<POSNode> node) {
+  const EarleyItem& from = items_[item];
+  EarleyItem extended{from.rule, item, from.matched + 1, std::move(node)};
+  items_.push_back(std::move(extended));
+  return static_cast<EarleyItemId>(items_.size() - 1);
+}
+
+void MultiDimEarleyParser::Build(EarleyItemId item) {
+  const TransformRule& rule = *rule_table_[items_[item].rule].rule;
+  // The chain runs from the last node back; children go first to last.
+  chain_.clear();
+  std::size_t length = 0;
+  for (EarleyItemId at = item; items_[at].matched > 0;
+       at = items_[at].previous) {
+    chain_.push_back(&items_[at].last);
+    length += items_[at].last->GetSpelling().size() + 1;
+  }
+  RefHandle<POSNode> built(
+      new POSNode(rule.RightSide().GetPOSEntry(), "", 0, 0, 0, ""));
+  built->SetConstructionLine(rule.GetName());
+  // What UpdateFromChildren gives, without its walk down the subtree:
+  // the children are up to date already.
+  std::string& spelling = spelling_;
+  spelling.clear();
+  spelling.reserve(length);
+  built->ReserveChildren(chain_.size());
+  for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+    const RefHandle<POSNode>& child = **it;
+    built->AddChild(child);
+    if (!spelling.empty() && !child->GetSpelling().empty()) spelling += ' ';
+    spelling += child->GetSpelling();
+  }
+  built->SetSpelling(spelling);
+  built->SetStartPosition((*chain_.back())->GetStartPosition());
+  built->SetEndPosition((*chain_.front())->GetEndPosition());
+  built->SetBridgePosition((*chain_.front())->GetBridgePosition());
+  // Now, while the children are at hand: the lattice refuses duplicates by
+  // this hash, and the built node's own parents hash from it.
+  built->GetKeyHash();
+  Complete(built);
+  const std::uint64_t key =
+      SlotKey(built->GetStartPosition(), built->GetPOSEntry().code());
+  const std::int32_t place = static_cast<std::int32_t>(built_.size());
+  if (std::int32_t* slot = built_index_.Find(key)) {
+    built_slots_[*slot].push_back(place);
+  } else {
+    built_index_.Insert(key, static_cast<std::int32_t>(built_slots_.size()));
+    built_slots_.emplace_back(1, place);
+  }
+  built_.push_back(built);
+  Predict(built);
+  if (IsCompleteParse(*built)) complete_.push_back(std::move(built));
+}
+
+void MultiDimEarleyParser::Process(EarleyItemId item, RefHandle<POSNode> node) {
   if (LimitReached()) return;
-  item->matched.push_back(node);
-  const TransformRule& rule = *item->rule;
-  if (item->matched.size() == rule.LeftSize()) {
-    RefHandle<POSNode> built(
-        new POSNode(rule.RightSide().GetPOSEntry(), "", 0, 0, 0, ""));
-    built->SetConstructionLine(rule.GetName());
-    // What UpdateFromChildren gives, without its walk down the subtree:
-    // the children are up to date already.
-    std::string spelling;
-    for (const RefHandle<POSNode>& child : item->matched) {
-      built->AddChild(child.get());
-      if (!spelling.empty() && !child->GetSpelling().empty()) spelling += ' ';
-      spelling += child->GetSpelling();
-    }
-    built->SetSpelling(spelling);
-    built->SetStartPosition(item->matched.front()->GetStartPosition());
-    built->SetEndPosition(item->matched.back()->GetEndPosition());
-    built->SetBridgePosition(item->matched.back()->GetBridgePosition());
-    Complete(built);
-    built_.Add(built);
-    Predict(built);
-    if (IsCompleteParse(*built)) complete_.Add(built);
+  const std::int32_t bridge = node->GetBridgePosition();
+  const bool followed = bridge > node->GetEndPosition();
+  const EarleyItemId extended = Extend(item, std::move(node));
+  const EarleyItem& now = items_[extended];
+  if (now.matched == rule_table_[now.rule].size) {
+    Build(extended);
     return;
   }
-  const std::int32_t bridge = node->GetBridgePosition();
-  if (bridge <= node->GetEndPosition()) return;  // nothing follows the node
-  const POSNode& wanted = rule.LeftElement(item->matched.size());
-  if (rules_->IsProduced(wanted.GetPOSEntry().code())) {
-    RefHandle<EarleyItem> waiting(new EarleyItem(item->rule, item->matched));
-    waiting_[WaitingKey(bridge, wanted.GetPOSEntry().code())].push_back(
-        waiting);
-    item = waiting;
+  if (!followed) return;
+  const Element& wanted = NextElement(now);
+  if (wanted.produced) {
+    ++items_made_;
+    waiting_.FindOrInsert(SlotKey(bridge, wanted.code))->push_back(extended);
   }
-  Scan(bridge, wanted, item->matched, item->rule);
+  Scan(bridge, *wanted.pattern, extended);
 }
 
 void MultiDimEarleyParser::ScanWithPrefix(
     std::int32_t position, const std::vector<RefHandle<POSNode>>& prefix) {
   if (prefix.empty()) return;
-  const RuleList* rules = RulesStartingWith(prefix[0]->GetPOSEntry().code());
-  if (rules == nullptr) return;
-  for (const RefHandle<TransformRule>& rule : *rules) {
-    if (rule->LeftSize() <= prefix.size()) continue;
-    Scan(position, rule->LeftElement(prefix.size()), prefix, rule);
+  Index();
+  const std::vector<std::int32_t>* ids =
+      RuleIdsStartingWith(prefix[0]->GetPOSEntry().code());
+  if (ids == nullptr) return;
+  for (std::int32_t id : *ids) {
+    if (rule_table_[id].size <= prefix.size()) continue;
+    EarleyItemId item = id;
+    for (const RefHandle<POSNode>& node : prefix) item = Extend(item, node);
+    Scan(position, *NextElement(items_[item]).pattern, item);
   }
 }
 
@@ -200,10 +348,11 @@ void MultiDimEarleyParser::Predict(RefHandle<POSNode> node) {
     ShowProgress(FormatString("NodeDecisionProcessing for node %s",
                               node->GetLabel().c_str()));
   }
-  const RuleList* rules = RulesStartingWith(node->GetPOSEntry().code());
-  if (rules == nullptr) return;
-  for (const RefHandle<TransformRule>& rule : *rules)
-    TryExtend(node, rule, nullptr);
+  Index();
+  const std::vector<std::int32_t>* ids =
+      RuleIdsStartingWith(node->GetPOSEntry().code());
+  if (ids == nullptr) return;
+  for (std::int32_t id : *ids) TryExtend(node, id, false);
 }
 
 void MultiDimEarleyParser::ShowProgress(const std::string& text) {
@@ -211,40 +360,47 @@ void MultiDimEarleyParser::ShowProgress(const std::string& text) {
 }
 
 void MultiDimEarleyParser::Complete(RefHandle<POSNode> node) {
-  auto it = waiting_.find(
-      WaitingKey(node->GetStartPosition(), node->GetPOSEntry().code()));
-  if (it == waiting_.end()) return;
-  for (const RefHandle<EarleyItem>& item : it->second) {
-    if (node->Match(item->rule->LeftElement(item->matched.size())) != 0)
-      continue;
-    agenda_.emplace_back(
-        RefHandle<EarleyItem>(new EarleyItem(item->rule, item->matched)), node);
+  const std::vector<EarleyItemId>* waiting = waiting_.Find(
+      SlotKey(node->GetStartPosition(), node->GetPOSEntry().code()));
+  if (waiting == nullptr) return;
+  for (EarleyItemId item : *waiting) {
+    if (node->Match(*NextElement(items_[item]).pattern) != 0) continue;
+    agenda_.emplace_back(item, node);
   }
 }
 
 void MultiDimEarleyParser::Scan(std::int32_t position, const POSNode& wanted,
-                                const std::vector<RefHandle<POSNode>>& matched,
-                                const RefHandle<TransformRule>& rule) {
+                                EarleyItemId item) {
   if (!input_) return;  // nothing to scan before the first Parse
-  if (rules_->IsProduced(wanted.GetPOSEntry().code())) {
-    for (const RefHandle<POSNode>& node : built_.TokensAt(position, wanted))
-      TryExtend(node, rule, &matched);
+  const std::int32_t code = wanted.GetPOSEntry().code();
+  const std::uint64_t key = SlotKey(position, code);
+  if (rules_->IsProduced(code)) {
+    if (const std::int32_t* found = built_index_.Find(key)) {
+      // The slot may grow, and the slot list move, while the scan recurses.
+      const std::int32_t slot = *found;
+      const std::size_t count = built_slots_[slot].size();
+      for (std::size_t i = 0; i < count; ++i) {
+        // Process copies the handle before anything is built.
+        TryExtend(built_[built_slots_[slot][i]], item, true);
+      }
+    }
   }
-  for (const RefHandle<POSNode>& node : input_->TokensAt(position, wanted))
-    TryExtend(node, rule, &matched);
+  if (const POSList::NodeList* const* found = input_index_.Find(key)) {
+    for (const RefHandle<POSNode>& node : **found) TryExtend(node, item, true);
+  }
 }
 
-void MultiDimEarleyParser::TryExtend(
-    const RefHandle<POSNode>& node, const RefHandle<TransformRule>& rule,
-    const std::vector<RefHandle<POSNode>>* matched) {
-  const std::size_t k = matched != nullptr ? matched->size() : 0;
-  if (k >= rule->LeftSize() || node->Match(rule->LeftElement(k)) != 0) return;
-  RefHandle<EarleyItem> item(new EarleyItem(
-      rule, matched != nullptr ? *matched : std::vector<RefHandle<POSNode>>()));
-  if (matched != nullptr) {
-    Process(std::move(item), node);
+void MultiDimEarleyParser::TryExtend(const RefHandle<POSNode>& node,
+                                     EarleyItemId item, bool with_matched) {
+  const EarleyItem& from = items_[item];
+  if (from.matched >= rule_table_[from.rule].size ||
+      node->Match(*NextElement(from).pattern) != 0)
+    return;
+  ++items_made_;
+  if (with_matched) {
+    Process(item, node);
   } else {
-    agenda_.emplace_back(std::move(item), node);
+    agenda_.emplace_back(item, node);
   }
 }
 

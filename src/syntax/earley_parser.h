@@ -13,12 +13,13 @@
 // form), complete parses first. A complete parse is a built node of the
 // current test case's TARGETPOS whose span (end - start) is at least the
 // lattice's maxEnd - minStart - 1: it may leave one position uncovered.
-// Parsing stops when the agenda is empty or MAXSYNTAXPERMUTATIONS complete
-// parses exist; the count and the limit compare as unsigned numbers, so -1
-// means no limit and 0 builds nothing. Work still waiting is dropped, and
-// what was built until then is added all the same. The same constituent
-// found along different paths is built again each time; a lattice that
-// refuses duplicate keys keeps one of them.
+// Parsing stops when the agenda is empty, when MAXSYNTAXPERMUTATIONS complete
+// parses exist (the count and the limit compare as unsigned numbers, so -1
+// means no limit and 0 builds nothing), or when kMaxEarleyConstituents
+// nodes were built or kMaxEarleyItems items made. Work still waiting is
+// dropped, and what was built until then is added all the same. The same
+// constituent found along different paths is built again each time; a lattice
+// that refuses duplicate keys keeps one of them.
 //
 // Side effects: the first Parse with a given rule set content writes
 // "LineNumbers.txt" (the numbered rule listing, see IndexRules) into the
@@ -29,13 +30,12 @@
 #define QUENLIX_SYNTAX_EARLEY_PARSER_H_
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "common/flat_hash_map.h"
 #include "common/ref_handle.h"
 #include "syntax/parser.h"
 #include "syntax/pos_list.h"
@@ -47,15 +47,31 @@ namespace quenlix {
 // The file IndexRules writes.
 extern const char kLineNumbersFile[];
 
-// A rule partly matched. The next element to match is the rule's left-side
-// element at index matched.size().
-struct EarleyItem {
-  EarleyItem(RefHandle<TransformRule> rule_in,
-             std::vector<RefHandle<POSNode>> matched_in)
-      : rule(std::move(rule_in)), matched(std::move(matched_in)) {}
+// The most constituents one parse may build, and the most items it may
+// make. Without them only complete parses end a parse: a left-recursive rule
+// on a sentence that never completes, or an ambiguity that doubles with
+// every phrase, built nodes until memory ran out, and a grammar of many
+// rules makes about a hundred items per constituent. The benchmarks'
+// sentences build about 3,000 constituents with 11,000 items. Reaching
+// either limit ends the parse as the complete-parse limit does and prints
+// one line naming it. Items are counted as they are started, registered to
+// wait and taken from the agenda.
+extern const std::int32_t kMaxEarleyConstituents;
+extern const std::int64_t kMaxEarleyItems;
 
-  RefHandle<TransformRule> rule;
-  std::vector<RefHandle<POSNode>> matched;
+// An item: a rule partly matched. Items live in the parser's item pool and
+// never change once made, so an item is named by its place in the pool and
+// "a copy of an item" is the item itself. Extending an item by a node makes
+// a new item that links back to it; the matched nodes are read from the
+// last back to the first. Each rule has one empty item. The next element to
+// match is the rule's left-side element at index `matched`.
+using EarleyItemId = std::int32_t;
+
+struct EarleyItem {
+  std::int32_t rule;        // index in the parser's rule table
+  EarleyItemId previous;    // the item `last` extended; -1 for none
+  std::uint32_t matched;    // number of nodes matched
+  RefHandle<POSNode> last;  // the last node matched; null for none
 };
 
 class MultiDimEarleyParser : public Parser {
@@ -67,15 +83,14 @@ class MultiDimEarleyParser : public Parser {
 
   void Parse(RefHandle<POSList> lattice) override;
 
-  // Appends `node` to the item's matched list (the item is changed: every
-  // item handed here was made for this call). A complete item builds its
+  // Extends `item` by `node` into a new item. A complete item builds its
   // node, wakes the items waiting for it, adds it to the built nodes,
   // predicts from it and records it as a complete parse when it is one.
   // An incomplete item whose node is followed by something (bridge > end)
   // waits at the bridge position when its next element is a non-terminal,
-  // and scans the nodes already there. Does nothing once the limit of
-  // complete parses is reached.
-  virtual void Process(RefHandle<EarleyItem> item, RefHandle<POSNode> node);
+  // and scans the nodes already there. Does nothing once a limit (complete
+  // parses, constituents, items) is reached.
+  virtual void Process(EarleyItemId item, RefHandle<POSNode> node);
 
   // The rules of this parser's rule set whose first element has the part of
   // speech `code`, in rule order; null when there are none. Valid while the
@@ -97,25 +112,21 @@ class MultiDimEarleyParser : public Parser {
   virtual void ShowProgress(const std::string& text);
 
   // Puts on the agenda, for each item waiting for a node of `node`'s part
-  // of speech at `node`'s start that `node` matches, a copy of the item
-  // with `node`. The waiting items stay registered.
+  // of speech at `node`'s start that `node` matches, the item with `node`.
+  // The waiting items stay registered.
   virtual void Complete(RefHandle<POSNode> node);
 
   // Tries every node at `position` that matches `wanted` as the next
-  // element after `matched`: built nodes first (only when `wanted` is a
-  // non-terminal), then the input's, each processed at once. `matched` is
-  // not changed.
-  void Scan(std::int32_t position, const POSNode& wanted,
-            const std::vector<RefHandle<POSNode>>& matched,
-            const RefHandle<TransformRule>& rule);
+  // element of `item`: built nodes first (only when `wanted` is a
+  // non-terminal), then the input's, each processed at once. Only the
+  // nodes there when the scan starts are tried.
+  void Scan(std::int32_t position, const POSNode& wanted, EarleyItemId item);
 
-  // When `node` matches the rule's element after `matched` (the first
-  // element when `matched` is null), makes a new item with a copy of
-  // `matched`: processed at once with a matched list, put at the back of
-  // the agenda without one.
-  void TryExtend(const RefHandle<POSNode>& node,
-                 const RefHandle<TransformRule>& rule,
-                 const std::vector<RefHandle<POSNode>>* matched);
+  // When `node` matches the next element of `item`, extends the item by
+  // it: processed at once `with_matched`, else put at the back of the
+  // agenda.
+  void TryExtend(const RefHandle<POSNode>& node, EarleyItemId item,
+                 bool with_matched);
 
   // Builds the first-element index of `rules` unless this process already
   // holds one for the set's current content (RuleSet::GetGeneration), and
@@ -126,29 +137,68 @@ class MultiDimEarleyParser : public Parser {
   static void IndexRules(const RuleSet& rules);
 
  private:
-  using NodeList = POSList::NodeList;
-  using Agenda =
-      std::deque<std::pair<RefHandle<EarleyItem>, RefHandle<POSNode>>>;
+  // A left-side element of a rule, with what the parse asks of it.
+  struct Element {
+    const POSNode* pattern;
+    std::int32_t code;
+    bool produced;  // some rule builds this part of speech
+  };
+  struct RuleEntry {
+    const TransformRule* rule;
+    std::uint32_t first_element;  // in elements_
+    std::uint32_t size;           // left-side elements
+  };
+  // Places in built_ of the nodes of one (position, part of speech), in
+  // order of addition.
+  using NodeSlot = std::vector<std::int32_t>;
 
   bool LimitReached() const;
   bool IsCompleteParse(const POSNode& node) const;
   void ReadSettings();
-  static std::int64_t WaitingKey(std::int32_t position, std::int32_t code);
+  // Brings the rule tables up to the rule set's generation.
+  void Index();
+  // The places in the rule table of the rules starting with `code`; null
+  // for none.
+  const std::vector<std::int32_t>* RuleIdsStartingWith(std::int32_t code) const;
+  const Element& NextElement(const EarleyItem& item) const {
+    return elements_[rule_table_[item.rule].first_element + item.matched];
+  }
+  EarleyItemId Extend(EarleyItemId item, RefHandle<POSNode> node);
+  void Build(EarleyItemId item);
+  static std::uint64_t SlotKey(std::int32_t position, std::int32_t code);
 
-  // Items waiting for a node, by (position, part-of-speech code).
-  std::unordered_map<std::int64_t, std::vector<RefHandle<EarleyItem>>> waiting_;
-  POSList built_;     // every node built, duplicates kept
-  POSList complete_;  // built nodes that are complete parses
+  // Waiting items by SlotKey(position, part-of-speech code).
+  FlatHashMap<std::uint64_t, std::vector<EarleyItemId>> waiting_;
+  // Every node built, in order, duplicates kept; and the same nodes by
+  // SlotKey, as places in built_slots_.
+  std::vector<RefHandle<POSNode>> built_;
+  FlatHashMap<std::uint64_t, std::int32_t> built_index_;
+  std::vector<NodeSlot> built_slots_;
+  // Built nodes that are complete parses, in order.
+  std::vector<RefHandle<POSNode>> complete_;
   RefHandle<POSList> input_;
+  // The input's nodes by SlotKey; the input does not change while parsing.
+  FlatHashMap<std::uint64_t, const POSList::NodeList*> input_index_;
   std::string progress_;
-  Agenda agenda_;
-  // This parser's view of the first-element index, as rule handles; made
-  // from the process-wide index for the rule set's generation.
+  // First in, first out: the entries from agenda_head_ on are still to do.
+  std::vector<std::pair<EarleyItemId, RefHandle<POSNode>>> agenda_;
+  std::size_t agenda_head_ = 0;
+  std::vector<EarleyItem> items_;  // the first rule_table_.size() are empty
+  // The matched nodes of the item being built, last first.
+  std::vector<const RefHandle<POSNode>*> chain_;
+  std::string spelling_;  // the spelling of the node being built
+  // This parser's view of the rule set, made from the process-wide index
+  // for the rule set's generation.
   std::unordered_map<std::int32_t, RuleList> rules_by_first_;
+  // Rule table places by first-element code.
+  std::vector<std::vector<std::int32_t>> ids_by_first_;
+  std::vector<RuleEntry> rule_table_;
+  std::vector<Element> elements_;
   std::uint64_t indexed_generation_ = 0;
   // Settings of the test case, read when Parse starts; a parse runs no
   // script, so they cannot change during it.
   std::uint32_t limit_ = 0;
+  std::int64_t items_made_ = 0;
   std::int32_t target_code_ = -1;
   bool trace_ = false;
 };

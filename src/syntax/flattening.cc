@@ -1,75 +1,201 @@
-// Two-pass flattening of the grammar file.
+// Two-pass flattening of the grammar file. Both expansions look at one group
+// at a time, found by position, so a line with many brackets or parentheses
+// costs no more than its own length per variant.
 #include "syntax/flattening.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 
+#include "common/exceptions.h"
+#include "common/output.h"
 #include "common/text.h"
 #include "syntax/node_description.h"
 
 namespace quenlix {
 
 const char kFlatteningTempFile[] = "temp.txt";
+const std::size_t kMaxRulesPerLine = 4096;
 
 namespace {
 
-// Copies `from` into `to` line by line: each line is cut before its first
-// "#" and, when something is left, written as the variants `expand` gives.
-void Pass(const std::string& from, const std::string& to,
-          std::vector<std::string> (*expand)(const std::string&)) {
-  std::ifstream in(from, std::ios::in | std::ios::binary);
-  std::ofstream out(to, std::ios::out | std::ios::binary | std::ios::trunc);
-  std::string line;
-  while (ReadLine(in, line)) {
-    if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
-    if (line.empty()) continue;
-    for (const std::string& variant : expand(line)) out << variant << "\r\n";
+// A file written line by line, each line ending in CR LF; a failure to open,
+// write or close it throws FileWriteErrorException.
+class LineWriter {
+ public:
+  explicit LineWriter(const std::string& path)
+      : path_(path), file_(std::fopen(path.c_str(), "wb")) {
+    if (file_ == nullptr) throw FileWriteErrorException(path_, errno);
   }
+  ~LineWriter() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  void Write(const std::string& line) {
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+        std::fwrite("\r\n", 1, 2, file_) != 2) {
+      Fail();
+    }
+  }
+  void Close() {
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (std::fclose(file) != 0) Fail(errno);
+  }
+
+ private:
+  void Fail(int error = errno) {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    throw FileWriteErrorException(path_, error);
+  }
+
+  std::string path_;
+  std::FILE* file_;
+};
+
+// The first parenthesised group at or after `from`: the text between the
+// first "(" and the first ")" after it. False when there is none.
+bool FindOptionalGroup(const std::string& line, std::size_t from,
+                       std::size_t* open, std::size_t* close) {
+  *open = line.find('(', from);
+  if (*open == std::string::npos) return false;
+  *close = line.find(')', *open + 1);
+  return *close != std::string::npos;
+}
+
+// Removing a group leaves the text before it unchanged, so the next group
+// starts after this one's closing parenthesis.
+int CountOptionalGroups(const std::string& line) {
+  int count = 0;
+  std::size_t open, close, from = 0;
+  while (FindOptionalGroup(line, from, &open, &close)) {
+    ++count;
+    from = close + 1;
+  }
+  return count;
+}
+
+void ExpandOptionalGroupsInto(const std::string& line,
+                              std::vector<std::string>& variants) {
+  std::size_t open, close;
+  if (!FindOptionalGroup(line, 0, &open, &close)) {
+    variants.push_back(line);
+    return;
+  }
+  const std::string group = line.substr(open + 1, close - open - 1);
+  const std::size_t first = variants.size();
+  ExpandOptionalGroupsInto(line.substr(0, open) + line.substr(close + 1),
+                           variants);
+  const std::size_t last = variants.size();
+  // Each variant of the rest is followed by the same with the group.
+  std::vector<std::string> with_group;
+  with_group.reserve(2 * (last - first));
+  for (std::size_t k = first; k < last; ++k) {
+    std::string& v = variants[k];
+    std::string longer = v.substr(0, open) + group + v.substr(open);
+    with_group.push_back(std::move(v));
+    with_group.push_back(std::move(longer));
+  }
+  variants.resize(first);
+  for (std::string& v : with_group) variants.push_back(std::move(v));
+}
+
+// Appends the variants of `line` to `variants`, or stops and returns false
+// as soon as they would be more than `limit`.
+bool ExpandAlternativesInto(const std::string& line, std::size_t limit,
+                            std::vector<std::string>& variants) {
+  for (std::size_t open = line.find('['); open != std::string::npos;
+       open = line.find('[', open + 1)) {
+    const std::size_t close = line.find(']', open + 1);
+    if (close == std::string::npos) break;
+    const std::string bracketed = line.substr(open, close - open + 1);
+    std::vector<RefHandle<POSNode>> nodes;
+    ParseNodeDescription(bracketed, &nodes);
+    if (nodes.size() < 2) continue;
+    // The group's first occurrence is this one: no earlier "[" opens it.
+    for (const RefHandle<POSNode>& node : nodes) {
+      if (!ExpandAlternativesInto(
+              line.substr(0, open) + node->GetLabel() + line.substr(close + 1),
+              limit, variants)) {
+        return false;
+      }
+    }
+    return true;
+  }
+  if (variants.size() >= limit) return false;
+  variants.push_back(line);
+  return true;
+}
+
+// Whether the optional variants of a line and then their alternatives give
+// at most kMaxRulesPerLine rules. The counting expands the alternatives as
+// the second pass will, so it meets the part-of-speech names in the same
+// order.
+bool WithinRuleLimit(const std::vector<std::string>& optional_variants) {
+  if (optional_variants.empty()) return false;
+  std::size_t rules = 0;
+  for (const std::string& variant : optional_variants) {
+    std::vector<std::string> alternatives;
+    if (!ExpandAlternativesInto(variant, kMaxRulesPerLine - rules,
+                                alternatives)) {
+      return false;
+    }
+    rules += alternatives.size();
+  }
+  return true;
 }
 
 }  // namespace
 
 std::vector<std::string> ExpandOptionalGroups(const std::string& line) {
-  std::vector<std::string> groups;
-  if (WildcardMatch(line, "(*)", &groups, true) == 0) return {line};
-  const std::string group = groups[0];
-  const std::string occurrence = "(" + group + ")";
-  const std::size_t p = line.find(occurrence);
-  std::string rest = line;
-  ReplaceText(rest, occurrence, "", 1, true);
   std::vector<std::string> variants;
-  for (const std::string& v : ExpandOptionalGroups(rest)) {
-    variants.push_back(v);
-    const std::size_t cut = std::min(p, v.size());
-    variants.push_back(line.substr(0, cut) + group + v.substr(cut));
+  const int groups = CountOptionalGroups(line);
+  if (groups < 31 && (std::size_t{1} << groups) <= kMaxRulesPerLine) {
+    ExpandOptionalGroupsInto(line, variants);
   }
   return variants;
 }
 
 std::vector<std::string> ExpandAlternatives(const std::string& line) {
-  std::vector<std::string> groups;
-  WildcardMatch(line, "[*]", &groups, true);
-  for (const std::string& group : groups) {
-    const std::string bracketed = "[" + group + "]";
-    std::vector<RefHandle<POSNode>> nodes;
-    ParseNodeDescription(bracketed, &nodes);
-    if (nodes.size() < 2) continue;
-    std::vector<std::string> variants;
-    for (const RefHandle<POSNode>& node : nodes) {
-      std::string replaced = line;
-      ReplaceText(replaced, bracketed, node->GetLabel(), 1, true);
-      for (std::string& v : ExpandAlternatives(replaced)) {
-        variants.push_back(std::move(v));
-      }
-    }
-    return variants;
+  std::vector<std::string> variants;
+  if (!ExpandAlternativesInto(line, kMaxRulesPerLine, variants)) {
+    variants.clear();
   }
-  return {line};
+  return variants;
 }
 
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file) {
-  Pass(syntax_file, kFlatteningTempFile, ExpandOptionalGroups);
-  Pass(kFlatteningTempFile, flat_file, ExpandAlternatives);
+  std::string line;
+  {
+    std::ifstream in(syntax_file, std::ios::in | std::ios::binary);
+    LineWriter out(kFlatteningTempFile);
+    for (int number = 1; ReadLine(in, line); ++number) {
+      if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
+      if (line.empty()) continue;
+      const std::vector<std::string> variants = ExpandOptionalGroups(line);
+      if (!WithinRuleLimit(variants)) {
+        Output("Line %d of %s gives more than %d rules; it is skipped.\n",
+               number, syntax_file.c_str(), static_cast<int>(kMaxRulesPerLine));
+        continue;
+      }
+      for (const std::string& variant : variants) out.Write(variant);
+    }
+    out.Close();
+  }
+  std::ifstream in(kFlatteningTempFile, std::ios::in | std::ios::binary);
+  LineWriter out(flat_file);
+  while (ReadLine(in, line)) {
+    if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
+    if (line.empty()) continue;
+    for (const std::string& variant : ExpandAlternatives(line)) {
+      out.Write(variant);
+    }
+  }
+  out.Close();
 }
 
 }  // namespace quenlix

@@ -4,6 +4,7 @@
 #ifndef QUENLIX_SYNTAX_FLATTENING_H_
 #define QUENLIX_SYNTAX_FLATTENING_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,19 +13,29 @@ namespace quenlix {
 // The intermediate file of the first pass; it is left in place.
 extern const char kFlatteningTempFile[];
 
+// The most rules one line of the syntax transform file may give. Each
+// optional group doubles them and each group of alternatives multiplies
+// them, and the variants of a line are held at once: 4096 are far more
+// than a grammar line needs, while twenty-two optional groups took 8 GB.
+extern const std::size_t kMaxRulesPerLine;
+
 // Rewrites `syntax_file` into `flat_file` through "temp.txt", each written
-// line ending in CR LF. A missing syntax file gives an empty flat file.
-// Part-of-speech names met in bracketed groups are registered.
+// line ending in CR LF. A missing syntax file gives an empty flat file. A
+// line that would give more than kMaxRulesPerLine rules is skipped with a
+// message that names it. Part-of-speech names met in bracketed groups are
+// registered. A file that cannot be written throws FileWriteErrorException.
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file);
 
 // The variants of a line with parenthesised optional groups: "a(b)c(d)"
-// gives "ac", "abc", "acd", "abcd".
+// gives "ac", "abc", "acd", "abcd". None when they would be more than
+// kMaxRulesPerLine.
 std::vector<std::string> ExpandOptionalGroups(const std::string& line);
 
 // The variants of a line whose bracketed descriptions list alternatives:
 // the first group with two or more alternatives is replaced by the label of
-// each in turn, and each result is expanded again.
+// each in turn, and each result is expanded again. None when they would be
+// more than kMaxRulesPerLine.
 std::vector<std::string> ExpandAlternatives(const std::string& line);
 
 }  // namespace quenlix

@@ -31,17 +31,16 @@ RefHandle<POSNode> ParseNodeDescription(const std::string& description,
     pos_list = parts[0];
   }
 
+  // What "* | *" splits off, one name at a time, without copying the rest.
   std::vector<POSEntry> entries;
-  std::string rest = pos_list;
-  while (!rest.empty()) {
-    std::vector<std::string> split;
-    if (WildcardMatch(rest, "* | *", &split) == 2) {
-      entries.emplace_back(split[0]);
-      rest = split[1];
-    } else {
-      entries.emplace_back(rest);
-      rest.clear();
+  for (std::size_t from = 0; from < pos_list.size();) {
+    const std::size_t bar = pos_list.find(" | ", from);
+    if (bar == std::string::npos) {
+      entries.emplace_back(pos_list.substr(from));
+      break;
     }
+    entries.emplace_back(pos_list.substr(from, bar - from));
+    from = bar + 3;
   }
 
   std::vector<RefHandle<POSNode>> local;

@@ -19,9 +19,21 @@ RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
   // Keys cover whole subtrees and only ever serve to refuse duplicates, so
   // a lattice that keeps duplicates does not record them.
   if (reject_duplicates_) {
-    const std::int32_t number = static_cast<std::int32_t>(keys_.size()) + 1;
-    if (!keys_.emplace(node->GetKey(), number).second) {
-      return RefHandle<POSNode>();
+    // 0 marks a free slot of the map.
+    std::uint64_t hash = node->GetKeyHash();
+    if (hash == 0) hash = 1;
+    std::int32_t* chain = key_chains_.Find(hash);
+    const std::int32_t last = chain != nullptr ? *chain : -1;
+    for (std::int32_t i = last; i >= 0; i = keyed_[i].second) {
+      if (POSNode::SameKey(*keyed_[i].first, *node))
+        return RefHandle<POSNode>();
+    }
+    const std::int32_t added = static_cast<std::int32_t>(keyed_.size());
+    keyed_.emplace_back(node.get(), last);
+    if (chain != nullptr) {
+      *chain = added;
+    } else {
+      key_chains_.Insert(hash, added);
     }
   }
   const std::int32_t start = node->GetStartPosition();
@@ -29,14 +41,29 @@ RefHandle<POSNode> POSList::Add(RefHandle<POSNode> node) {
   if (count_ == 0 || start < min_start_) min_start_ = start;
   if (count_ == 0 || end > max_end_) max_end_ = end;
   RestartIteration();
-  tokens_[start][node->GetPOSEntry().code()].push_back(node);
+  const std::int32_t code = node->GetPOSEntry().code();
+  // Nodes often come in runs of one start and part of speech.
+  if (last_list_ == nullptr || last_start_ != start || last_code_ != code) {
+    last_list_ = &tokens_[start][code];
+    last_start_ = start;
+    last_code_ = code;
+  }
+  last_list_->push_back(std::move(node));
   ++count_;
-  return node;
+  return last_list_->back();
+}
+
+void POSList::Reserve(std::size_t count) {
+  if (!reject_duplicates_) return;
+  key_chains_.Reserve(keyed_.size() + count);
+  keyed_.reserve(keyed_.size() + count);
 }
 
 void POSList::Clear() {
   tokens_.clear();
-  keys_.clear();
+  last_list_ = nullptr;
+  key_chains_.clear();
+  keyed_.clear();
   count_ = 0;
   min_start_ = max_end_ = -1;
   RestartIteration();

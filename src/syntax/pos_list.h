@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "common/flat_hash_map.h"
 #include "common/ref_handle.h"
 #include "syntax/pos_node.h"
 
@@ -38,6 +39,10 @@ class POSList final {
 
   // Removes every node.
   virtual void Clear();
+
+  // Makes room for `count` more nodes, so that adding them is quicker. The
+  // lattice is unchanged.
+  void Reserve(std::size_t count);
 
   virtual const Store& Tokens() const { return tokens_; }
 
@@ -82,10 +87,17 @@ class POSList final {
   std::int32_t min_start_ = -1;
   std::int32_t max_end_ = -1;
   bool reject_duplicates_;
-  // With reject_duplicates_: key of every node added -> number of distinct
-  // keys then. Only looked up, never walked in order.
-  std::unordered_map<std::string, std::int32_t> keys_;
+  // With reject_duplicates_: the nodes added, chained by key hash. A hash
+  // leads to the last node added under it, each node to the one before
+  // (-1 ends the chain); a new node is refused when a node of its chain has
+  // the same key.
+  FlatHashMap<std::uint64_t, std::int32_t> key_chains_;
+  std::vector<std::pair<const POSNode*, std::int32_t>> keyed_;
   std::int32_t count_ = 0;
+  // The node list of the last Add, of start last_start_ and code last_code_.
+  NodeList* last_list_ = nullptr;
+  std::int32_t last_start_ = 0;
+  std::int32_t last_code_ = 0;
 };
 
 }  // namespace quenlix

@@ -31,13 +31,13 @@ POSNode::POSNode(const POSEntry& pos_entry, const std::string& spelling,
                  std::int32_t start_position, std::int32_t end_position,
                  std::int32_t bridge_position, const std::string& data)
     : pos_entry_(pos_entry),
-      spelling_(spelling),
-      data_(data),
-      parent_(nullptr),
       start_position_(start_position),
       end_position_(end_position),
       bridge_position_(bridge_position),
       word_index_(0),
+      spelling_(spelling),
+      parent_(nullptr),
+      data_(data),
       total_nodes_under_(0),
       sort_mode_(0),
       calculation_index_(-1),
@@ -47,12 +47,63 @@ POSNode::POSNode(const POSEntry& pos_entry, const std::string& spelling,
   BuildNodeScriptClass();
 }
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer nodes go straight to the heap, so that a use of a
+// released node is reported.
+constexpr bool kReuseNodeMemory = false;
+#else
+constexpr bool kReuseNodeMemory = true;
+#endif
+
+// Memory of dropped nodes, each sizeof(POSNode) bytes, for reuse.
+std::vector<void*>& FreeNodeMemory() {
+  static auto* free_memory = new std::vector<void*>();
+  return *free_memory;
+}
+}  // namespace
+
+void* POSNode::operator new(std::size_t size) {
+  std::vector<void*>& free_memory = FreeNodeMemory();
+  if (!kReuseNodeMemory || size != sizeof(POSNode) || free_memory.empty())
+    return ::operator new(size);
+  void* memory = free_memory.back();
+  free_memory.pop_back();
+  return memory;
+}
+
+void POSNode::operator delete(void* memory, std::size_t size) {
+  if (memory == nullptr) return;
+  if (!kReuseNodeMemory || size != sizeof(POSNode)) {
+    ::operator delete(memory);
+    return;
+  }
+  FreeNodeMemory().push_back(memory);
+}
+
 POSNode::~POSNode() {
   // A child may outlive this node (the lattice holds it too); leave it a
   // root rather than with a dangling link.
   for (const RefHandle<POSNode>& child : children_) {
     if (child && child->parent_ == this) child->parent_ = nullptr;
   }
+  // Children are released one at a time from a list rather than by
+  // recursion, so that a deep tree cannot exhaust the stack. Nodes live in
+  // one thread; the list is never destroyed, so nodes released at exit
+  // still find it.
+  static auto* releasing = new std::vector<RefHandle<POSNode>>();
+  static bool draining = false;
+  for (RefHandle<POSNode>& child : children_) {
+    releasing->push_back(std::move(child));
+  }
+  children_.clear();
+  if (draining) return;
+  draining = true;
+  while (!releasing->empty()) {
+    RefHandle<POSNode> last = std::move(releasing->back());
+    releasing->pop_back();
+  }
+  draining = false;
 }
 
 void POSNode::ClearProcessed(bool include_self) {
@@ -89,7 +140,143 @@ std::uint64_t g_key_epoch = 1;
 }  // namespace
 
 void POSNode::KeyChanging() {
-  if (key_epoch_ != 0) ++g_key_epoch;
+  if (key_epoch_ != 0 || hash_epoch_ != 0) ++g_key_epoch;
+}
+
+// The hash is polynomial over the bytes of the key text, so a parent's hash
+// follows from its own bytes and the children's (hash, base^length) pairs:
+// appending text t to text s gives h(s) * base^|t| + h(t).
+namespace {
+const std::uint64_t kKeyHashBase = 0x100000001b3ull;
+
+// kKeyHashBase^n for n = 0 .. 16.
+struct BasePowers {
+  BasePowers() {
+    power[0] = 1;
+    for (int i = 1; i <= 16; ++i) power[i] = power[i - 1] * kKeyHashBase;
+  }
+  std::uint64_t power[17];
+};
+const BasePowers kBasePowers;
+
+struct KeyHasher {
+  std::uint64_t hash = 0;
+  std::uint64_t power = 1;
+
+  void Byte(unsigned char c) {
+    hash = hash * kKeyHashBase + c;
+    power *= kKeyHashBase;
+  }
+  void Bytes(const char* begin, const char* end) {
+    for (; end - begin > 16; begin += 16) {
+      for (int i = 0; i < 16; ++i)
+        hash = hash * kKeyHashBase + static_cast<unsigned char>(begin[i]);
+      power *= kBasePowers.power[16];
+    }
+    for (const char* at = begin; at != end; ++at)
+      hash = hash * kKeyHashBase + static_cast<unsigned char>(*at);
+    power *= kBasePowers.power[end - begin];
+  }
+  template <class Number>
+  void Decimal(Number value) {
+    char number[16];
+    Bytes(number, std::to_chars(number, number + sizeof number, value).ptr);
+  }
+  void Append(std::uint64_t other_hash, std::uint64_t other_power) {
+    hash = hash * other_power + other_hash;
+    power *= other_power;
+  }
+};
+}  // namespace
+
+void POSNode::HashFromChildren() const {
+  KeyHasher h;
+  h.Byte('\\');
+  h.Decimal(static_cast<std::uint32_t>(start_position_));
+  h.Byte('.');
+  h.Decimal(static_cast<std::uint32_t>(end_position_));
+  h.Byte('.');
+  h.Decimal(pos_entry_.code());
+  if (!data_.empty()) {
+    h.Byte('.');
+    h.Bytes(data_.data(), data_.data() + data_.size());
+  }
+  for (const RefHandle<POSNode>& child : children_) {
+    h.Byte('/');
+    h.Append(child->key_hash_, child->key_power_);
+  }
+  h.Byte('\\');
+  key_hash_ = h.hash;
+  key_power_ = h.power;
+  hash_epoch_ = g_key_epoch;
+}
+
+std::uint64_t POSNode::GetKeyHash() const {
+  if (hash_epoch_ == g_key_epoch) return key_hash_;
+  bool children_known = true;
+  for (const RefHandle<POSNode>& child : children_)
+    children_known = children_known && child->hash_epoch_ == g_key_epoch;
+  if (children_known) {
+    HashFromChildren();
+    return key_hash_;
+  }
+  // Children before parents, with a stack of its own: trees may be deep.
+  std::vector<std::pair<const POSNode*, std::size_t>> stack;
+  stack.emplace_back(this, 0);
+  while (!stack.empty()) {
+    const POSNode& node = *stack.back().first;
+    std::size_t& next = stack.back().second;
+    if (next < node.children_.size()) {
+      const POSNode& child = *node.children_[next++];
+      if (child.hash_epoch_ != g_key_epoch) stack.emplace_back(&child, 0);
+      continue;
+    }
+    node.HashFromChildren();
+    stack.pop_back();
+  }
+  return key_hash_;
+}
+
+bool POSNode::SameStructure(const POSNode& a, const POSNode& b) {
+  if (&a == &b) return true;
+  // Pairs still to compare, with a stack of its own: trees may be deep.
+  std::vector<std::pair<const POSNode*, const POSNode*>> pending;
+  pending.emplace_back(&a, &b);
+  while (!pending.empty()) {
+    const POSNode& x = *pending.back().first;
+    const POSNode& y = *pending.back().second;
+    pending.pop_back();
+    if (&x == &y) continue;
+    if (x.start_position_ != y.start_position_ ||
+        x.end_position_ != y.end_position_ ||
+        x.pos_entry_.code() != y.pos_entry_.code() || x.data_ != y.data_ ||
+        x.children_.size() != y.children_.size()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < x.children_.size(); ++i)
+      pending.emplace_back(x.children_[i].get(), y.children_[i].get());
+  }
+  return true;
+}
+
+bool POSNode::HasSeparatorInData() const {
+  std::vector<const POSNode*> pending{this};
+  while (!pending.empty()) {
+    const POSNode& node = *pending.back();
+    pending.pop_back();
+    if (node.data_.find_first_of("\\/.") != std::string::npos) return true;
+    for (const RefHandle<POSNode>& child : node.children_)
+      pending.push_back(child.get());
+  }
+  return false;
+}
+
+bool POSNode::SameKey(const POSNode& a, const POSNode& b) {
+  if (SameStructure(a, b)) return true;
+  // Only data that holds the key's own separators can make different
+  // fields spell the same key; the texts decide then.
+  if (!a.HasSeparatorInData() && !b.HasSeparatorInData()) return false;
+  return a.CurrentKey() == b.CurrentKey();
 }
 
 std::string POSNode::GetKey() const { return CurrentKey(); }
@@ -286,6 +473,11 @@ bool POSNode::IsProcessed() const { return processed_; }
 void POSNode::AddChild(POSNode* child) {
   KeyChanging();
   children_.push_back(RefHandle<POSNode>(child));
+}
+
+void POSNode::AddChild(const RefHandle<POSNode>& child) {
+  KeyChanging();
+  children_.push_back(child);
 }
 
 std::int32_t POSNode::CountDescendants() const {

@@ -38,6 +38,7 @@
 
 #include "common/pos_entry.h"
 #include "common/ref_handle.h"
+#include "common/small_vector.h"
 #include "predicates/predicate.h"
 #include "script/js_object_support.h"
 
@@ -76,6 +77,9 @@ enum NavigationDirection : std::uint32_t {
 // node throws a TypeError from every one of them.
 class POSNode : public JSObjectSupport<POSNode> {
  public:
+  // Left to right; rules rarely have more than four elements.
+  using ChildList = SmallVector<RefHandle<POSNode>, 4>;
+
   // A node with no children and no parent. Positions are character
   // positions of the sentence (end inclusive; bridge = where the following
   // token starts). Word index and node count start at 0.
@@ -87,6 +91,12 @@ class POSNode : public JSObjectSupport<POSNode> {
 
   // Releases the children (after clearing their parent links to this node).
   virtual ~POSNode();
+
+  // Nodes are made and dropped by the thousand in one parse, so the memory
+  // of dropped nodes is kept for the next ones. Classes derived from
+  // POSNode use the ordinary heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 
   // Clears the processed mark of every node below this one, and of this
   // node too when `include_self` is true.
@@ -118,6 +128,17 @@ class POSNode : public JSObjectSupport<POSNode> {
   // each child, and a closing backslash. Equal keys mean the same
   // constituent; the lattice drops duplicates by it.
   virtual std::string GetKey() const;
+
+  // A 64-bit hash of the text GetKey gives, computed from the node's fields
+  // and its children's hashes without building any text, and kept like the
+  // key. Equal keys give equal hashes.
+  std::uint64_t GetKeyHash() const;
+
+  // Whether `a` and `b` have equal keys. Compares positions, code, data and
+  // children, and builds key texts only when that finds a difference that
+  // the texts might still hide (data holding '\\', '/' or '.'). Hashing and
+  // comparing use no recursion, so trees of any depth are safe.
+  static bool SameKey(const POSNode& a, const POSNode& b);
 
   virtual std::string GetData() const;
   virtual void SetData(const std::string& data);
@@ -237,6 +258,10 @@ class POSNode : public JSObjectSupport<POSNode> {
   // the registry. The child's parent link is left alone (PrepareTree sets
   // it). `child` must be a heap node.
   void AddChild(POSNode* child);
+  // The same for a child already held by a handle: no registry look-up.
+  void AddChild(const RefHandle<POSNode>& child);
+  // Makes room for `count` children.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
   POSEntry GetPOSEntry() const { return pos_entry_; }
 
@@ -288,6 +313,12 @@ class POSNode : public JSObjectSupport<POSNode> {
   const std::string& CurrentKey() const;
   // Called before a change of what the key shows.
   void KeyChanging();
+  // Whether both have equal positions, codes and data, node by node.
+  static bool SameStructure(const POSNode& a, const POSNode& b);
+  // Whether the data of a node of the subtree holds '\\', '/' or '.'.
+  bool HasSeparatorInData() const;
+  // Stores the key hash from the fields and the children's stored hashes.
+  void HashFromChildren() const;
   // Index of `node` among the children, or -1.
   int IndexOfChild(const POSNode* node) const;
   // True without a filter, else when Match gives 0.
@@ -299,18 +330,24 @@ class POSNode : public JSObjectSupport<POSNode> {
   std::size_t CollectInitializers();
   void ComposeChildren(const std::string& text, std::size_t found);
 
+  // What a parse reads most comes first, in the first two cache lines.
   POSEntry pos_entry_;
-  std::string spelling_;                      // the words covered
-  std::string construction_line_;             // rule that built the node
-  std::string data_;                          // free text; part of the key
-  POSNode* parent_;                           // not owned; null for a root
-  std::vector<RefHandle<POSNode>> children_;  // left to right, owned
-  std::vector<RefHandle<CPredicate>> initializers_;
-  std::vector<RefHandle<CPredicate>> result_predicates_;
   std::int32_t start_position_;
   std::int32_t end_position_;  // inclusive
   std::int32_t bridge_position_;
   std::int32_t word_index_;
+  // The key's hash and the hash base raised to the key's length, as of
+  // hash_epoch_ (0: never computed).
+  mutable std::uint64_t hash_epoch_ = 0;
+  mutable std::uint64_t key_hash_ = 0;
+  mutable std::uint64_t key_power_ = 1;
+  std::string spelling_;           // the words covered
+  ChildList children_;             // owned
+  POSNode* parent_;                // not owned; null for a root
+  std::string construction_line_;  // rule that built the node
+  std::string data_;               // free text; part of the key
+  std::vector<RefHandle<CPredicate>> initializers_;
+  std::vector<RefHandle<CPredicate>> result_predicates_;
   std::int32_t total_nodes_under_;  // as of the last CountNodesUnder
   std::int32_t sort_mode_;
   std::int32_t calculation_index_;  // -1 unless a calculation sets it

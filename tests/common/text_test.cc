@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "common/wildcard_model.h"
+
 namespace quenlix {
 namespace {
 
@@ -13,6 +18,51 @@ struct MatchCase {
   int expected;
   std::vector<std::string> captures;
 };
+
+TEST(WildcardMatchTest, AgreesWithTheRecursiveModel) {
+  // Short texts and patterns over a small alphabet meet every branch: empty
+  // literals between stars, literals that repeat, excluded characters.
+  std::mt19937 random(7);
+  const char alphabet[] = "ab|*";
+  auto draw = [&](int max_length, int letters) {
+    std::string s(random() % (max_length + 1), ' ');
+    for (char& c : s) c = alphabet[random() % letters];
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = draw(9, 3);
+    const std::string pattern = draw(6, 4);
+    const bool scan_all = random() % 2 == 0;
+    const char* excluded = random() % 3 == 0 ? "|" : nullptr;
+    std::vector<std::string> expected = {"old"}, got = {"old"};
+    const int expected_count = quenlix_test::ModelMatch(text, pattern, expected,
+                                                        scan_all, excluded, 0);
+    ASSERT_EQ(expected_count,
+              WildcardMatch(text, pattern, &got, scan_all, excluded))
+        << text << " ~ " << pattern;
+    ASSERT_EQ(expected, got) << text << " ~ " << pattern;
+  }
+}
+
+TEST(WildcardMatchTest, ManyStarsAgainstALongWordWithoutAMatch) {
+  // Every way of placing ten stars in forty letters fails; each place is
+  // tried once.
+  const std::string word(40, 'a');
+  EXPECT_EQ(0, WildcardMatch(word, "*a*a*a*a*a*a*a*a*a*a*b"));
+  std::vector<std::string> captures;
+  EXPECT_EQ(11, WildcardMatch(word + "b", "*a*a*a*a*a*a*a*a*a*a*b", &captures));
+  std::vector<std::string> expected(10, "");
+  expected.push_back(std::string(30, 'a'));
+  EXPECT_EQ(expected, captures);
+}
+
+TEST(WildcardMatchTest, EveryBracketOfALongLine) {
+  std::string line;
+  for (int i = 0; i < 300000; ++i) line += "[DET] ";
+  std::vector<std::string> captures;
+  EXPECT_EQ(300000, WildcardMatch(line, "[*]", &captures, true));
+  EXPECT_EQ("DET", captures.back());
+}
 
 TEST(WildcardMatchTest, Table) {
   const MatchCase cases[] = {
@@ -79,6 +129,24 @@ TEST(ReplaceTextTest, Table) {
       {"aaa", "a", "ba", -1, true, "bababa", 3},
       {"aaa", "a", "a", -1, true, "aaa", 3},
       {"none", "x", "y", -1, true, "none", 0},
+      {"abab", "ab", "a", 1, true, "aa", 2},
+      // The byte 0x01 is ordinary text in every position.
+      {"[ | \x01[]", "\x01[", "[", -1, true, "[ | []", 1},
+      {"a\x01"
+       "b",
+       "ab", "a", -1, true,
+       "a\x01"
+       "b",
+       0},
+      {"\x01"
+       "ab\x01",
+       "ab", "a", -1, true,
+       "\x01"
+       "a\x01",
+       1},
+      {"xax", "a", "\x01", -1, true, "x\x01x", 1},
+      {"\x01\x01", "\x01", "", -1, true, "", 2},
+      {"\x01\x01\x01", "\x01\x01", "\x01", -1, true, "\x01\x01", 1},
   };
   for (const Case& c : cases) {
     std::string text = c.text;

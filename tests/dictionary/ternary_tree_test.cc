@@ -101,6 +101,25 @@ TEST(TernaryTreeTest, InsertReturnsTheStoredEntry) {
   EXPECT_EQ(DictionaryEntry(), index.Insert("WA"));
 }
 
+TEST(TernaryTreeTest, LongWordBecomesAChainOfSegments) {
+  std::string word;
+  for (int i = 0; i < 60000; ++i) word += static_cast<char>('A' + i % 26);
+  IndexStructure index;
+  index.Insert(word).posIndex[0] = 3;
+  ASSERT_EQ(10000u, index.GetNodeCount());
+  std::string dump;
+  for (int n = 1; n <= 10000; ++n) {
+    if (n > 1) dump += " | ";
+    dump += std::to_string(n) + " " + word.substr((n - 1) * 6, 6);
+    if (n > 1) dump += " p" + std::to_string(n - 1);
+    dump += n < 10000 ? " eq" + std::to_string(n + 1) : std::string(" *");
+  }
+  EXPECT_EQ(dump, DumpTree(index));
+  EXPECT_TRUE(index.Contains(word));
+  EXPECT_FALSE(index.Contains(word.substr(0, 59999)));
+  EXPECT_EQ(3, index.Insert(word).posIndex[0]);
+}
+
 TEST(TernaryTreeTest, EmptyWordIsRejectedAndChangesNothing) {
   IndexStructure index;
   for (bool filled : {false, true}) {

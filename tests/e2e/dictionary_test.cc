@@ -51,6 +51,13 @@ std::string ExpectedIndex() {
          U32(0) + U32(0) + "Y" + "__0__0_-1_-1_-1_-1_-1_-1_-1_-1";
 }
 
+// Overwrites bytes of the saved index at `offset`.
+void Patch(const Workdir& dir, std::size_t offset, const std::string& bytes) {
+  std::string index = dir.Read("POSDictionary");
+  index.replace(offset, bytes.size(), bytes);
+  dir.Write("POSDictionary", index);
+}
+
 void Prepare(const Workdir& dir) {
   dir.Write("streams.txt", kSource);
   dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
@@ -139,6 +146,24 @@ TEST(DictionaryRunTest, DamagedDictionaryIsBuiltAnew) {
        [](const Workdir& d) {
          d.Write("POSDictionary", U32(6) + U32(30) + U32(0));
        }},
+      // Records are 61 bytes from offset 12; record 2 starts at 73.
+      {"id of the second record",
+       [](const Workdir& d) { Patch(d, 73, U32(9)); }},
+      {"link beyond the node count",
+       [](const Workdir& d) { Patch(d, 73 + 8 + 6, U32(3)); }},
+      {"entry marker", [](const Workdir& d) { Patch(d, 73 + 24 + 6, "X"); }},
+      {"letter in an entry text",
+       [](const Workdir& d) { Patch(d, 12 + 25 + 6 + 4, "v"); }},
+      {"sign without digits",
+       [](const Workdir& d) { Patch(d, 12 + 25 + 6 + 3, "__-"); }},
+      {"part-of-speech code without a name",
+       [](const Workdir& d) { Patch(d, 12 + 25 + 6, "__2"); }},
+      {"description file cut short",
+       [](const Workdir& d) {
+         d.Write("POSDictionary_POSDesc.txt", "VERB\r\nNO");
+       }},
+      {"data file without the datum in use",
+       [](const Workdir& d) { d.Write("POSDictionary_POSData.txt", ""); }},
   };
   for (const Damage& damage : damages) {
     Workdir dir;
@@ -210,6 +235,123 @@ TEST(DictionaryRunTest, StreamFailureWhileSavingIsShownOnTheConsoleOnly) {
   EXPECT_NE(std::string::npos,
             log.find(std::string("Saving dictionary...\n") + kEvaluation));
   EXPECT_FALSE(dir.Exists("POSDictionary"));
+}
+
+TEST(DictionaryRunTest, SourceLinesThatCannotBeStoredAreSkipped) {
+  // Each line, put first, last and between the others, leaves the build as
+  // if it were not there: no word, pair, name or datum of it is kept.
+  const char* const lines[] = {
+      ":x:NOUN",      ":x:NOUN(D)", "a:x:(D)", "a:x:A & B",
+      "a:x:A | B(D)", "a:x: & ",    "a:x: | ",
+  };
+  for (const char* line : lines) {
+    const std::string bad = std::string(line) + "\r\n";
+    Workdir dir;
+    Prepare(dir);
+    dir.Write("streams.txt", bad + "run:x:VERB\r\n" + bad +
+                                 "runs:x:VERB(3RD)\r\nrun:y:NOUN\r\n" + bad);
+    RunResult r = dir.Run();
+    EXPECT_EQ(0, r.status) << line;
+    EXPECT_EQ(std::string(kReport) + kEvaluation, r.out) << line;
+    EXPECT_EQ(ExpectedIndex(), dir.Read("POSDictionary")) << line;
+    EXPECT_EQ("VERB\r\nNOUN\r\n", dir.Read("POSDictionary_POSDesc.txt"))
+        << line;
+    EXPECT_EQ("3RD\r\n", dir.Read("POSDictionary_POSData.txt")) << line;
+    EXPECT_EQ(kEvaluation, dir.Run().out) << line;
+  }
+}
+
+TEST(DictionaryRunTest, RunEndedWhileLeavingTheFallbackBuildsFromTheSource) {
+  Workdir dir;
+  dir.Write("article_testcases_streams.txt", "other:x:ADJ\n");
+  dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
+  dir.Run();
+  ASSERT_TRUE(dir.Exists("_article_testcases_streams"));
+  // A run ended after removing the fallback dictionary but before the
+  // marker: the marker still tells the next run to leave the fallback.
+  dir.Write("streams.txt", kSource);
+  dir.Remove("POSDictionary");
+  RunResult r = dir.Run();
+  EXPECT_EQ(std::string(kReport) + kEvaluation, r.out);
+  EXPECT_FALSE(dir.Exists("_article_testcases_streams"));
+  EXPECT_EQ(kEvaluation, dir.Run().out);
+}
+
+TEST(DictionaryRunTest, FlatGrammarThatCannotBeWrittenIsFatal) {
+  const char* const files[] = {"temp.txt", "POSDictionary_flat.txt"};
+  for (const char* file : files) {
+    const std::string fatal = std::string("\nFatal: Could not write ") + file +
+                              ": No space left on device\n";
+    Workdir dir;
+    Prepare(dir);
+    dir.Write("SyntaxTransform.txt", "[VERB] -> SENTENCE\n");
+    ASSERT_EQ(0, symlink("/dev/full", (dir.path() + "/" + file).c_str()));
+    RunResult built = dir.Run();
+    EXPECT_EQ(1, built.status) << file;
+    EXPECT_EQ(std::string(kReport) + fatal, built.out) << file;
+    // A saved dictionary is not built again for it.
+    RunResult loaded = dir.Run();
+    EXPECT_EQ(1, loaded.status) << file;
+    EXPECT_EQ(fatal, loaded.out) << file;
+    EXPECT_EQ(fatal, dir.Read("QuenlixOutput.txt")) << file;
+  }
+}
+
+TEST(DictionaryRunTest, LongGrammarLinesAndTheRuleLimit) {
+  Workdir dir;
+  Prepare(dir);
+  std::string optional, alternatives, both = "([VERB])";
+  for (int i = 0; i < 13; ++i) optional += "([VERB])";
+  for (int i = 0; i < 13; ++i) alternatives += "[VERB | NOUN]";
+  for (int i = 0; i < 12; ++i) both += "[VERB | NOUN]";
+  std::string wide;
+  for (int i = 0; i < 300000; ++i) wide += "[VERB]";
+  dir.Write("SyntaxTransform.txt",
+            "# first\n" + optional + " -> X\n" + alternatives + " -> X\n" +
+                both + " -> X\n" + wide + " -> Y\n[VERB] -> SENTENCE\n");
+  RunResult r = dir.Run();
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::string(kReport) +
+                "Line 2 of SyntaxTransform.txt gives more than 4096 rules; it "
+                "is skipped.\n"
+                "Line 3 of SyntaxTransform.txt gives more than 4096 rules; it "
+                "is skipped.\n"
+                "Line 4 of SyntaxTransform.txt gives more than 4096 rules; it "
+                "is skipped.\n" +
+                kEvaluation,
+            r.out);
+  EXPECT_EQ(wide + " -> Y\r\n[VERB] -> SENTENCE\r\n",
+            dir.Read("POSDictionary_flat.txt"));
+}
+
+TEST(DictionaryRunTest, LogThatCannotBeWrittenIsToldOnce) {
+  Workdir dir;
+  Prepare(dir);
+  ASSERT_EQ(0,
+            symlink("/dev/full", (dir.path() + "/QuenlixOutput.txt").c_str()));
+  RunResult r = dir.Run();
+  EXPECT_EQ(0, r.status);
+  const std::string told =
+      "Could not write QuenlixOutput.txt: No space left on device\n";
+  // The first message reaches the console before its log write fails.
+  const std::string report = kReport;
+  const std::size_t first = report.find("\n\nDictionary built");
+  EXPECT_EQ(report.substr(0, first + 1) + told + report.substr(first + 1) +
+                kEvaluation,
+            r.out);
+}
+
+TEST(DictionaryRunTest, FallbackMarkerThatCannotBeWrittenIsFatal) {
+  Workdir dir;
+  dir.Write("article_testcases_streams.txt", kSource);
+  dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
+  dir.Write("_article_testcases_streams/x", "");
+  RunResult r = dir.Run();
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(
+      "\nFatal: Could not write _article_testcases_streams: Is a "
+      "directory\n",
+      r.out);
 }
 
 TEST(DictionaryRunTest, MissingSourceGivesEmptyDictionaryAndFatalTokenizing) {

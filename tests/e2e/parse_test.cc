@@ -72,5 +72,62 @@ TEST(ParseRunTest, TraceReachesTheConsoleOnly) {
             dir.Read("QuenlixOutput.txt"));
 }
 
+TEST(ParseRunTest, EarleyLimitsEndRunawayParses) {
+  std::string phrases = "the man saw the man";
+  for (int i = 0; i < 20; ++i) phrases += " with the man";
+  // A thousand binary rules over eight parts of speech, the same each run.
+  std::string random_rules;
+  unsigned state = 1;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return std::string(1, static_cast<char>('A' + (state >> 16) % 8));
+  };
+  for (int i = 0; i < 1000; ++i) {
+    random_rules += "[" + next() + "] [" + next() + "] -> " + next() + "\n";
+  }
+  std::string random_words, random_sentence;
+  for (int i = 0; i < 9; ++i) {
+    random_words += "w" + std::to_string(i) + ":x:" + next() + "\n";
+    random_sentence += (i > 0 ? " w" : "w") + std::to_string(i);
+  }
+  struct Case {
+    const char* what;
+    std::string words, grammar, sentence, stop;
+  };
+  const Case cases[] = {
+      {"left recursion without a complete parse",
+       "the:x:DET\ncat:x:NOUN\nsaw:x:VERB\n",
+       "NP: [DET] [NOUN] -> NP\nLOOP: [NP] -> NP\n"
+       "S: [NP] [VERB] [NP] -> SENTENCE\n",
+       "the cat.", "50000 constituents"},
+      {"an ambiguity doubling with every phrase",
+       "the:x:DET\nman:x:NOUN\nsaw:x:VERB\nwith:x:PREP\n",
+       "NP: [DET] [NOUN] -> NP\nPP: [PREP] [NP] -> PP\nNPP: [NP] [PP] -> NP\n"
+       "VPP: [VP] [PP] -> VP\nVP: [VERB] [NP] -> VP\n"
+       "S: [NP] [VP] -> SENTENCE\n",
+       phrases, "50000 constituents"},
+      {"many rules", random_words, random_rules, random_sentence,
+       "1000000 items"},
+  };
+  for (const Case& c : cases) {
+    Workdir dir;
+    dir.Write("streams.txt", c.words);
+    dir.Write("SyntaxTransform.txt", c.grammar);
+    dir.Write("TestCases/SimpleTestCases.txt",
+              "PUNCTUATIONPOS = P\nDETECTPUNCTUATION = .\n"
+              "MAXSYNTAXPERMUTATIONS = -1\nPARSING = multi-dim-earley\n"
+              "{\nCONTENT = " +
+                  c.sentence + "\n}\n");
+    ASSERT_EQ(0, dir.Run().status) << c.what;  // builds the dictionary
+    RunResult r = dir.Run();
+    EXPECT_EQ(0, r.status) << c.what;
+    EXPECT_EQ("\nEvaluating: \"" + c.sentence +
+                  "\" (ID:NONE)\nThe parse stopped at its limit of " + c.stop +
+                  ".\n\nDone.\n",
+              r.out)
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quenlix_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/exceptions.h"
 #include "scratch_dir.h"
 
 namespace quenlix {
@@ -22,6 +23,30 @@ TEST(FlatteningTest, OptionalGroups) {
   }
 }
 
+TEST(FlatteningTest, RuleLimitPerLine) {
+  std::string optional, alternatives;
+  for (int i = 0; i < 12; ++i) {
+    optional += "(x)";
+    alternatives += "[A | B]";
+  }
+  const Lines variants = ExpandOptionalGroups(optional);
+  ASSERT_EQ(kMaxRulesPerLine, variants.size());
+  EXPECT_EQ("", variants.front());
+  EXPECT_EQ(std::string(12, 'x'), variants.back());
+  EXPECT_EQ(Lines{}, ExpandOptionalGroups(optional + "(y)"));
+  const Lines chosen = ExpandAlternatives(alternatives);
+  ASSERT_EQ(kMaxRulesPerLine, chosen.size());
+  EXPECT_EQ("[B][B][B][B][B][B][B][B][B][B][B][A]", chosen[4094]);
+  EXPECT_EQ(Lines{}, ExpandAlternatives(alternatives + "[C | D]"));
+  // Nested groups end at the first closing parenthesis: one group.
+  const std::string nested =
+      std::string(100000, '(') + "a" + std::string(100000, ')');
+  const Lines two = ExpandOptionalGroups(nested);
+  ASSERT_EQ(2u, two.size());
+  EXPECT_EQ(std::string(99999, ')'), two[0]);
+  EXPECT_EQ(nested.substr(1, nested.size() - 2), two[1]);
+}
+
 TEST(FlatteningTest, Alternatives) {
   const std::pair<const char*, Lines> cases[] = {
       {"R: [DET] [NOUN | PRONOUN] -> NP",
@@ -31,6 +56,8 @@ TEST(FlatteningTest, Alternatives) {
       {"[V & \"go\"|\"went\"] -> VP",
        {"[V & \"go\"] -> VP", "[V & \"went\"] -> VP"}},
       {"[NOUN] -> NP", {"[NOUN] -> NP"}},
+      // The second label "[]" is part of the group it replaces.
+      {"[ | \x01[]", {"[]", "[\x01[]"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.second, ExpandAlternatives(c.first)) << c.first;
@@ -60,6 +87,18 @@ TEST(FlatteningTest, FilePasses) {
       read("flat.txt"));
   FlattenSyntaxTransform("missing.txt", "flat.txt");
   EXPECT_EQ("", read("flat.txt"));
+}
+
+TEST(FlatteningTest, FileThatCannotBeWrittenThrowsWithItsNameAndReason) {
+  quenlix_test::ScratchDir dir;
+  dir.Write("syntax.txt", "[A] -> B\n");
+  try {
+    FlattenSyntaxTransform("syntax.txt", "/dev/full");
+    FAIL() << "no exception";
+  } catch (const FileWriteErrorException& e) {
+    EXPECT_STREQ("Could not write /dev/full: No space left on device",
+                 e.what());
+  }
 }
 
 }  // namespace

@@ -98,6 +98,21 @@ TEST(ParseNodeDescriptionTest, PositionsAndDataGoToEveryNode) {
   EXPECT_EQ(POSEntry("VERB"), out[3]->GetPOSEntry());
 }
 
+TEST(ParseNodeDescriptionTest, ManyAlternativesAndElements) {
+  std::string names;
+  for (int i = 0; i < 100000; ++i)
+    names += (i > 0 ? " | N" : "N") + std::to_string(i % 7);
+  std::vector<RefHandle<POSNode>> nodes;
+  ParseNodeDescription("[" + names + " & \"a\"|\"b\"]", &nodes);
+  ASSERT_EQ(200000u, nodes.size());
+  EXPECT_EQ("[N4 & \"b\"]", nodes.back()->GetLabel());
+  std::string sequence;
+  for (int i = 0; i < 300000; ++i) sequence += "[DET] ";
+  std::vector<RefHandle<POSNode>> elements;
+  ParseNodeSequence(sequence, elements);
+  EXPECT_EQ(300000u, elements.size());
+}
+
 TEST(ParseNodeDescriptionTest, WithoutListReturnsFirstNodeOnly) {
   const std::size_t before = Node::RegisteredCount();
   Node first = ParseNodeDescription("[VERB | NOUN & \"run\"]", nullptr, 1, 3);

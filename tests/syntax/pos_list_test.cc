@@ -61,6 +61,39 @@ TEST(POSListTest, DuplicateKeys) {
   EXPECT_TRUE(rejecting.Add(Node("DUP", "a", 1, 2)));
 }
 
+// The lattice refuses by key text: data that holds the key's separators can
+// make a leaf spell the same key as a node with a child, and then the
+// second is refused too; a subtree changed after it was added is compared
+// as it is now.
+TEST(POSListTest, DuplicatesRefusedByKeyText) {
+  RefHandle<POSNode> inner = Node("DUP", "", 1, 2, "a");
+  inner->AddChild(Node("DUP", "", 3, 4).get());
+  const std::string code = std::to_string(POSEntry("DUP").code());
+  RefHandle<POSNode> leaf =
+      Node("DUP", "", 1, 2, ("a/\\3.4." + code + "\\").c_str());
+  ASSERT_EQ(inner->GetKey(), leaf->GetKey());
+  EXPECT_EQ(inner->GetKeyHash(), leaf->GetKeyHash());
+
+  POSList list(true);
+  EXPECT_TRUE(list.Add(inner));
+  EXPECT_FALSE(list.Add(leaf));
+  RefHandle<POSNode> twin = Node("DUP", "", 1, 2, "a");
+  twin->AddChild(Node("DUP", "", 3, 4).get());
+  EXPECT_FALSE(list.Add(twin));
+  RefHandle<POSNode> other = Node("DUP", "", 1, 2, "a");
+  other->AddChild(Node("DUP", "", 3, 5).get());
+  EXPECT_NE(inner->GetKeyHash(), other->GetKeyHash());
+  EXPECT_TRUE(list.Add(other));
+
+  // A child changed after its parent was added changes the parent's key.
+  inner->GetChild(0)->SetData("changed");
+  RefHandle<POSNode> again = Node("DUP", "", 1, 2, "a");
+  again->AddChild(Node("DUP", "", 3, 4).get());
+  EXPECT_NE(inner->GetKeyHash(), again->GetKeyHash());
+  EXPECT_TRUE(list.Add(again));
+  EXPECT_EQ(3, list.count());
+}
+
 TEST(POSListTest, TokensAtAndInRange) {
   POSList list(true);
   list.Add(Node("RANGE_N", "dog", 0, 2));

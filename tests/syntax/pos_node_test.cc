@@ -141,6 +141,60 @@ TEST(POSNodeTest, KeyFollowsChangesAnywhereInTheSubtree) {
   EXPECT_EQ("\\5.9.9/\\5.9.8/\\5.8.7.d\\/\\9.9.1\\\\\\", top->GetKey());
 }
 
+// Key hashes and SameKey against keys: every pair of these trees is the
+// same key for SameKey exactly when its keys are equal, with equal hashes
+// then and different ones otherwise, also after a change deep inside one.
+TEST(POSNodeTest, KeyHashesAndSameKeyAgreeWithKeys) {
+  const POSEntry seven = POSEntry::FromCode(7);
+  std::vector<Node> nodes = {
+      Make(seven, "a", 4, 6),         Make(seven, "b", 4, 6),
+      Make(seven, "a", 4, 6, 0, "x"), Make(seven, "a", 4, 7),
+      Make("NP", "a", 4, 6),
+  };
+  const std::size_t leaves = nodes.size();
+  for (std::size_t i = 0; i < leaves; ++i) {
+    for (std::size_t j = 0; j < leaves; ++j) {
+      Node parent = Make(POSEntry::FromCode(9), "", 4, 6);
+      parent->AddChild(nodes[i].get());
+      parent->AddChild(nodes[j].get());
+      nodes.push_back(parent);
+    }
+  }
+  auto check = [&] {
+    for (const Node& a : nodes) {
+      for (const Node& b : nodes) {
+        const bool equal = a->GetKey() == b->GetKey();
+        ASSERT_EQ(equal, POSNode::SameKey(*a, *b))
+            << a->GetKey() << " " << b->GetKey();
+        ASSERT_EQ(equal, a->GetKeyHash() == b->GetKeyHash())
+            << a->GetKey() << " " << b->GetKey();
+      }
+    }
+  };
+  check();
+  nodes[0]->SetData("x");
+  check();
+}
+
+TEST(POSNodeTest, DeepTreesAreHashedComparedAndReleasedWithoutRecursion) {
+  auto chain = [](const char* data) {
+    Node top = Make("A", "a", 0, 0, 0, data);
+    for (int i = 0; i < 200000; ++i) {
+      Node parent = Make("A", "", 0, 0);
+      parent->AddChild(top.get());
+      top = parent;
+    }
+    return top;
+  };
+  Node one = chain(""), same = chain(""), other = chain("z");
+  EXPECT_NE(one->GetKeyHash(), one->GetChild(0)->GetKeyHash());
+  EXPECT_EQ(one->GetKeyHash(), same->GetKeyHash());
+  EXPECT_NE(one->GetKeyHash(), other->GetKeyHash());
+  EXPECT_TRUE(POSNode::SameKey(*one, *same));
+  EXPECT_FALSE(POSNode::SameKey(*one, *other));
+  one = same = other = Node();
+}
+
 TEST(POSNodeTest, UpdateFromChildrenSkipsEmptySpellings) {
   Node np = Make("NP", "old", 99, 99, 99);
   np->AddChild(Make("DET", "the", 0, 2, 4).get());

@@ -1,0 +1,177 @@
+// The fuzz targets. Inputs are cut into parts at NUL bytes where a target
+// needs several texts.
+#include "fuzz/fuzz_targets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/exceptions.h"
+#include "common/pos_entry.h"
+#include "common/text.h"
+#include "common/wildcard_model.h"
+#include "dictionary/index_structure.h"
+#include "run/test_cases.h"
+#include "syntax/flattening.h"
+#include "syntax/node_description.h"
+#include "syntax/transform_rules.h"
+
+namespace quenlix_fuzz {
+namespace {
+
+using quenlix::RefHandle;
+
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "Broken: %s\n", what);
+  std::abort();
+}
+
+std::string Text(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+void WriteFile(const char* name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Byte 0: bit 0 scan-all, bit 1 the excluded set "|". Then the text, a NUL
+// and the pattern.
+void WildcardMatchTarget(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;
+  const bool scan_all = (data[0] & 1) != 0;
+  const char* excluded = (data[0] & 2) != 0 ? "|" : nullptr;
+  const std::string rest = Text(data + 1, size - 1);
+  const std::size_t nul = rest.find('\0');
+  const std::string text = rest.substr(0, nul);
+  const std::string pattern =
+      nul == std::string::npos ? std::string() : rest.substr(nul + 1);
+
+  std::vector<std::string> captures;
+  const int count =
+      quenlix::WildcardMatch(text, pattern, &captures, scan_all, excluded);
+  Require(count == static_cast<int>(captures.size()), "count is list size");
+  for (const std::string& capture : captures) {
+    Require(!quenlix::ContainsAnyOf(capture, excluded),
+            "no capture holds an excluded character");
+  }
+  std::vector<std::string> appended = {"old"};
+  quenlix::WildcardMatch(text, pattern, &appended, scan_all, excluded);
+  if (!scan_all) {
+    Require(
+        appended.size() == captures.size() + 1 &&
+            std::equal(captures.begin(), captures.end(), appended.begin() + 1),
+        "without scan-all captures are appended");
+  } else {
+    Require(appended == captures, "scan-all clears the list");
+  }
+  const auto stars = std::count(pattern.begin(), pattern.end(), '*');
+  if (stars <= 4 && text.size() <= 32) {
+    std::vector<std::string> expected;
+    const int model = quenlix_test::ModelMatch(text, pattern, expected,
+                                               scan_all, excluded, 0);
+    Require(model == count && expected == captures, "agrees with the model");
+  }
+}
+
+void TestCaseReaderTarget(const std::uint8_t* data, std::size_t size) {
+  WriteFile("cases.txt", Text(data, size));
+  for (const auto& context : quenlix::ReadTestCases("cases.txt")) {
+    Require(context.get() != nullptr, "every test case has a context");
+    context->GetContent();
+    context->GetTargetPOS();
+  }
+}
+
+// The grammar file through both passes and the rule loader.
+void GrammarTarget(const std::uint8_t* data, std::size_t size) {
+  quenlix::POSEntry::ClearRegistry();
+  WriteFile("SyntaxTransform.txt", Text(data, size));
+  quenlix::FlattenSyntaxTransform("SyntaxTransform.txt", "flat.txt");
+  RefHandle<quenlix::RuleSet> rules(new quenlix::RuleSet());
+  quenlix::LoadTransformRules(*rules, "flat.txt");
+  for (const auto& rule : rules->GetRules()) {
+    Require(rule->LeftSize() >= 1, "every rule has a left side");
+    Require(rules->IsProduced(rule->RightSide().GetPOSEntry().code()),
+            "every right side is produced");
+  }
+}
+
+void NodeDescriptionTarget(const std::uint8_t* data, std::size_t size) {
+  quenlix::POSEntry::ClearRegistry();
+  const std::string description = Text(data, size);
+  std::vector<RefHandle<quenlix::POSNode>> nodes;
+  try {
+    RefHandle<quenlix::POSNode> first =
+        quenlix::ParseNodeDescription(description, &nodes);
+    Require(nodes.empty() ? !first : first.get() == nodes.front().get(),
+            "the first node is returned");
+  } catch (const std::exception* e) {
+    Require(std::strcmp(e->what(), "Formatting error") == 0,
+            "only a formatting error is thrown");
+    delete e;
+  }
+  for (const auto& a : nodes) {
+    a->GetLabel();
+    for (const auto& b : nodes) {
+      const int match = a->Match(*b);
+      Require(match == 0 || match == 1, "match gives 0 or 1");
+    }
+  }
+  std::vector<RefHandle<quenlix::POSNode>> sequence;
+  quenlix::ParseNodeSequence(description, sequence);
+}
+
+// An index file as a saved dictionary: opening, the whole check, and for a
+// file that passes, every node, its spelling and the walk of each word of
+// the input's last line.
+void IndexFileTarget(const std::uint8_t* data, std::size_t size) {
+  WriteFile("index", Text(data, size));
+  try {
+    quenlix::IndexStructure index("index", 64);
+    index.CheckRecords(1000, 1000);
+    const std::uint32_t count = index.GetNodeCount();
+    for (std::uint32_t id = 1; id <= count && id <= 4096; ++id) {
+      RefHandle<quenlix::IndexNode> node = index.GetNode(id);
+      if (node->GetEntry() != nullptr) {
+        const std::string word = index.GetSpelling(*node);
+        Require(!word.empty(), "an entry has a spelling");
+        index.Contains(word);
+      }
+    }
+    quenlix::IndexCursor cursor(index.GetRoot());
+    for (std::size_t i = size > 64 ? size - 64 : 0; i < size; ++i) {
+      if (!index.Step(cursor, static_cast<char>(data[i]))) {
+        index.Reset(cursor);
+        cursor = quenlix::IndexCursor(index.GetRoot());
+      }
+    }
+  } catch (const std::exception&) {
+    // Files that are no sound index are refused; that is all they may do.
+  }
+}
+
+}  // namespace
+
+const FuzzTarget kFuzzTargets[] = {
+    {"wildcard_match", WildcardMatchTarget},
+    {"test_cases", TestCaseReaderTarget},
+    {"grammar", GrammarTarget},
+    {"node_description", NodeDescriptionTarget},
+    {"index_file", IndexFileTarget},
+};
+const std::size_t kFuzzTargetCount =
+    sizeof kFuzzTargets / sizeof kFuzzTargets[0];
+
+const FuzzTarget* FindFuzzTarget(const char* name) {
+  for (const FuzzTarget& target : kFuzzTargets) {
+    if (std::strcmp(target.name, name) == 0) return &target;
+  }
+  return nullptr;
+}
+
+}  // namespace quenlix_fuzz
