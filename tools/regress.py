@@ -221,7 +221,11 @@ def main(argv):
         with open(args.log, encoding="latin-1") as f:
             text = f.read()
     elif args.binary:
-        text = run(args.binary, args.workdir)
+        try:
+            text = run(args.binary, args.workdir)
+        except OSError as error:
+            sys.stderr.write("%s\n" % error)
+            return 2
     else:
         parser.error("give --binary or --log")
     found = read_log(text)

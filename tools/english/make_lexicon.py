@@ -520,9 +520,10 @@ def main(argv):
                                          closed, closed_words, names)
     acts = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions", "Acts.js"),
                       seed_acts)
-    print("Lexicon: %d entries, %d forms, %d distinct data, %d verbs with an act, made in %.1f s;"
-          " %d multi-word entries left out" % (entries, forms, data, acts, time.time() - start,
-                                               dropped))
+    size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
+    print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d verbs with an act,"
+          " made in %.1f s; %d multi-word entries left out"
+          % (entries, forms, data, size / 1e6, acts, time.time() - start, dropped))
     return 0
 
 
