@@ -2,6 +2,7 @@
 
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "english"))
@@ -87,6 +88,42 @@ class DatumTest(unittest.TestCase):
         lexicon.add("left", "VERB", ("LEAVE", "PARTICIPLE"))
         self.assertEqual(lexicon.forms[("saw", "VERB")], [("SEE", "PAST"), ("SAW", "BASE")])
         self.assertEqual(lexicon.forms[("left", "VERB")], [("LEAVE", "PAST", "PARTICIPLE")])
+
+
+class StreamsTest(unittest.TestCase):
+    def write(self, lexicon, closed=(), names=()):
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "streams.txt")
+            counts = lex.write_streams(path, lexicon, list(closed),
+                                       {w for w, _ in closed}, list(names))
+            with open(path, encoding="latin-1") as f:
+                return f.read(), counts
+
+    def test_lines_of_each_source(self):
+        lexicon = lex.Lexicon()
+        lexicon.add("gave", "VERB", ("GIVE", "PAST"))
+        lexicon.add("a", "NOUN", ("A", "SINGULAR"))
+        lexicon.add("ice creams", "NOUN", ("ICE CREAM", "PLURAL"))
+        lexicon.add("new york", "NOUN", ("NEW YORK", "SINGULAR", "PROPER"))
+        lexicon.add("york", "NOUN", ("YORK", "SINGULAR", "PROPER"))
+        text, counts = self.write(lexicon, closed=[("a", "DET(A,INDEFINITE,SINGULAR)")],
+                                  names=["john"])
+        # The closed class replaces WordNet's reading of "a"; NEW YORK is
+        # left out because YORK is a word of its own.
+        self.assertEqual(text, "A:cc:DET(A,INDEFINITE,SINGULAR)\n"
+                               "JOHN:name:NAME(=)\n"
+                               "JOHN'S:name:POSS(-2,NAME)\n"
+                               "GAVE:wn:VERB(-3+IVE,PAST)\n"
+                               "ICE CREAMS:wn:NOUN(-1,PLURAL)\n"
+                               "YORK:wn:NOUN(=,SINGULAR,PROPER)\n")
+        self.assertEqual(counts, (6, 6, 6, 1))
+
+    def test_more_data_than_the_dictionary_stores_is_refused(self):
+        lexicon = lex.Lexicon()
+        for i in range(lex.MAX_DATA + 1):
+            lexicon.add("w%d" % i, "NOUN", ("W" + "Q" * (i + 1), "SINGULAR"))
+        with self.assertRaises(SystemExit):
+            self.write(lexicon)
 
 
 if __name__ == "__main__":

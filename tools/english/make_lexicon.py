@@ -456,7 +456,7 @@ def write_streams(path, lex, closed, closed_words, names):
     with open(path, "w", encoding="latin-1", newline="\n") as out:
         for word, entry in closed:
             out.write("%s:cc:%s\n" % (word.upper(), entry))
-            data.add(entry[entry.find("("):])
+            data.add(entry[entry.find("(") + 1:-1])
             entries += 1
             forms.add(word)
         for name in names:
@@ -465,7 +465,7 @@ def write_streams(path, lex, closed, closed_words, names):
             out.write("%s'S:name:POSS(-2,NAME)\n" % up)
             entries += 2
             forms.update((name, name + "'s"))
-        data.update(("(=)", "(-2,NAME)"))
+        data.update(("=", "-2,NAME"))
         for form, pos in lex.order:
             if form in closed_words:
                 continue
