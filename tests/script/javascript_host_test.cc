@@ -243,10 +243,10 @@ TEST_F(JavascriptHostTest, ObserverSeesEveryScriptThatCompiles) {
 }
 
 TEST_F(JavascriptHostTest, PrecompiledScriptRunsInTheGivenContext) {
+  v8::ScriptCompiler::Source source(
+      ToScriptString(isolate_, "typeof mark === 'undefined' ? 1 : 2"));
   v8::Local<v8::UnboundScript> script =
-      v8::ScriptCompiler::CompileUnboundScript(
-          isolate_, new v8::ScriptCompiler::Source(ToScriptString(
-                        isolate_, "typeof mark === 'undefined' ? 1 : 2")))
+      v8::ScriptCompiler::CompileUnboundScript(isolate_, &source)
           .ToLocalChecked();
   Run("var mark = 1");
   EXPECT_EQ("2",

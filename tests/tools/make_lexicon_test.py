@@ -1,0 +1,130 @@
+"""Tests of the English morphology and data encoding of the lexicon tool."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "english"))
+import make_lexicon as lex  # noqa: E402
+
+
+class MorphologyTest(unittest.TestCase):
+    def test_regular_forms(self):
+        cases = [
+            (lex.plural, "book", "books"), (lex.plural, "box", "boxes"),
+            (lex.plural, "church", "churches"), (lex.plural, "city", "cities"),
+            (lex.plural, "day", "days"),
+            (lex.third_person, "give", "gives"), (lex.third_person, "go", "goes"),
+            (lex.third_person, "fly", "flies"), (lex.third_person, "push", "pushes"),
+            (lex.past, "walk", "walked"), (lex.past, "hope", "hoped"),
+            (lex.past, "stop", "stopped"), (lex.past, "carry", "carried"),
+            (lex.past, "play", "played"), (lex.past, "visit", "visited"),
+            (lex.past, "fix", "fixed"), (lex.past, "snow", "snowed"),
+            (lex.gerund, "run", "running"), (lex.gerund, "make", "making"),
+            (lex.gerund, "die", "dying"), (lex.gerund, "see", "seeing"),
+            (lex.gerund, "open", "opening"), (lex.gerund, "quit", "quitting"),
+            (lex.gerund, "quiz", "quizzing"),
+        ]
+        for make, word, form in cases:
+            with self.subTest(make=make.__name__, word=word):
+                self.assertEqual(make(word), form)
+
+    def test_comparatives(self):
+        cases = [("big", "bigger", "biggest"), ("happy", "happier", "happiest"),
+                 ("late", "later", "latest"), ("tall", "taller", "tallest")]
+        for adj, er, est in cases:
+            with self.subTest(adj=adj):
+                self.assertTrue(lex.comparable(adj))
+                self.assertEqual(lex.comparative(adj, "er"), er)
+                self.assertEqual(lex.comparative(adj, "est"), est)
+        for adj in ("beautiful", "ice-cold", "well known"):
+            with self.subTest(adj=adj):
+                self.assertFalse(lex.comparable(adj))
+
+    def test_multi_word_forms_inflect_one_word(self):
+        self.assertEqual(lex.inflect_head("pick up", lex.past), "picked up")
+        self.assertEqual(lex.inflect_last("ice cream", lex.plural), "ice creams")
+
+    def test_irregular_forms_of_the_exception_list(self):
+        cases = [
+            ("give", "gave", ["gave", "given"], ("PAST",)),
+            ("give", "given", ["gave", "given"], ("PARTICIPLE",)),
+            ("sing", "sung", ["sang", "sung"], ("PARTICIPLE",)),
+            ("sit", "sat", ["sat"], ("PAST", "PARTICIPLE")),
+            ("run", "running", ["ran", "running"], ("GERUND",)),
+            ("have", "has", ["had", "has"], ("PRESENT3",)),
+        ]
+        for lemma, form, forms, features in cases:
+            with self.subTest(form=form):
+                self.assertEqual(lex.exception_features(lemma, form, forms), features)
+
+
+class DatumTest(unittest.TestCase):
+    def test_lemma_edits_round_trip(self):
+        cases = [("BOOKS", "BOOK", "-1"), ("GAVE", "GIVE", "-3+IVE"),
+                 ("CHILDREN", "CHILD", "-3"), ("RED", "RED", "="),
+                 ("CITIES", "CITY", "-3+Y"), ("WENT", "GO", "-4+GO"),
+                 ("PICKED UP", "PICK UP", "^-2"), ("ICE CREAMS", "ICE CREAM", "-1")]
+        for form, lemma, edit in cases:
+            with self.subTest(form=form):
+                self.assertEqual(lex.lemma_edit(form, lemma), edit)
+                self.assertEqual(lex.apply_edit(form, edit), lemma)
+
+    def test_forms_that_change_more_than_one_word_have_no_edit(self):
+        self.assertIsNone(lex.lemma_edit("MEN OF WARS", "MAN OF WAR"))
+        self.assertIsNone(lex.lemma_edit("GENTLEMEN", "GENTLE MAN"))
+
+    def test_datum_sorts_features_and_keeps_the_first_analysis(self):
+        self.assertEqual(lex.datum("left", ("LEAVE", "PARTICIPLE", "PAST")),
+                         "-2+AVE,PAST,PARTICIPLE")
+
+    def test_analyses_of_one_lemma_merge(self):
+        lexicon = lex.Lexicon()
+        lexicon.add("saw", "VERB", ("SEE", "PAST"))
+        lexicon.add("saw", "VERB", ("SAW", "BASE"))
+        lexicon.add("saw", "VERB", ("SEE", "PAST"))
+        lexicon.add("left", "VERB", ("LEAVE", "PAST"))
+        lexicon.add("left", "VERB", ("LEAVE", "PARTICIPLE"))
+        self.assertEqual(lexicon.forms[("saw", "VERB")], [("SEE", "PAST"), ("SAW", "BASE")])
+        self.assertEqual(lexicon.forms[("left", "VERB")], [("LEAVE", "PAST", "PARTICIPLE")])
+
+
+class StreamsTest(unittest.TestCase):
+    def write(self, lexicon, closed=(), names=()):
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "streams.txt")
+            counts = lex.write_streams(path, lexicon, list(closed),
+                                       {w for w, _ in closed}, list(names))
+            with open(path, encoding="latin-1") as f:
+                return f.read(), counts
+
+    def test_lines_of_each_source(self):
+        lexicon = lex.Lexicon()
+        lexicon.add("gave", "VERB", ("GIVE", "PAST"))
+        lexicon.add("a", "NOUN", ("A", "SINGULAR"))
+        lexicon.add("ice creams", "NOUN", ("ICE CREAM", "PLURAL"))
+        lexicon.add("new york", "NOUN", ("NEW YORK", "SINGULAR", "PROPER"))
+        lexicon.add("york", "NOUN", ("YORK", "SINGULAR", "PROPER"))
+        text, counts = self.write(lexicon, closed=[("a", "DET(A,INDEFINITE,SINGULAR)")],
+                                  names=["john"])
+        # The closed class replaces WordNet's reading of "a"; NEW YORK is
+        # left out because YORK is a word of its own.
+        self.assertEqual(text, "A:cc:DET(A,INDEFINITE,SINGULAR)\n"
+                               "JOHN:name:NAME(=)\n"
+                               "JOHN'S:name:POSS(-2,NAME)\n"
+                               "GAVE:wn:VERB(-3+IVE,PAST)\n"
+                               "ICE CREAMS:wn:NOUN(-1,PLURAL)\n"
+                               "YORK:wn:NOUN(=,SINGULAR,PROPER)\n")
+        self.assertEqual(counts, (6, 6, 6, 1))
+
+    def test_more_data_than_the_dictionary_stores_is_refused(self):
+        lexicon = lex.Lexicon()
+        for i in range(lex.MAX_DATA + 1):
+            lexicon.add("w%d" % i, "NOUN", ("W" + "Q" * (i + 1), "SINGULAR"))
+        with self.assertRaises(SystemExit):
+            self.write(lexicon)
+
+
+if __name__ == "__main__":
+    unittest.main()
