@@ -2,6 +2,8 @@
 // line it prints, byte for byte, and its exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,14 +47,33 @@ TEST(CheckTest, CleanDataGivesOnlyTheSummary) {
   EXPECT_EQ(0, r.status);
 }
 
-TEST(CheckTest, ExampleRunsClean) {
-  for (const char* example : {"examples/basic"}) {
-    Workdir dir;
-    dir.CopyFrom(example);
-    RunResult r = Check(dir);
-    EXPECT_EQ("0 errors, 0 warnings\n", r.out) << example;
-    EXPECT_EQ(0, r.status) << example;
+TEST(CheckTest, BasicExampleRunsClean) {
+  Workdir dir;
+  dir.CopyFrom("examples/basic");
+  RunResult r = Check(dir);
+  EXPECT_EQ("0 errors, 0 warnings\n", r.out);
+  EXPECT_EQ(0, r.status);
+}
+
+TEST(CheckTest, EnglishKitRunsClean) {
+  const char* wordnet = std::getenv("QUENLIX_WORDNET");
+  const std::string index =
+      std::string(wordnet != nullptr ? wordnet : "/usr/share/wordnet") +
+      "/index.verb";
+  if (std::FILE* f = std::fopen(index.c_str(), "r")) {
+    std::fclose(f);
+  } else {
+    GTEST_SKIP() << "no WordNet database for the English kit's lexicon";
   }
+  Workdir dir;
+  dir.CopyFrom("examples/english");
+  const std::string setup = std::string(QUENLIX_SOURCE_DIR) +
+                            "/tools/english/setup.sh '" + dir.path() +
+                            "' > /dev/null";
+  ASSERT_EQ(0, std::system(("bash " + setup).c_str()));
+  RunResult r = Check(dir);
+  EXPECT_EQ("0 errors, 0 warnings\n", r.out);
+  EXPECT_EQ(0, r.status);
 }
 
 TEST(CheckTest, ReadsNothingItWouldWrite) {
