@@ -292,7 +292,7 @@ TEST(CheckTest, FallbackDictionarySourceIsChecked) {
 TEST(CheckTest, GrammarFaults) {
   const std::string rules =
       "NP: [DET] [NOUN] -> NP\nS: [NP] [VERB] -> SENTENCE\n";
-  const std::string more = rules + "VP: [VERB] [NP] -> VP\n";
+  const std::string more = rules + "VP: [VERB] [NP] -> NP\n";
   ExpectReports({
       {kGrammar, (rules + "NP [DET] [NOUN] NP\n").c_str(),
        "SyntaxTransform.txt:3: warning: ignored: neither a rule (name: [A] "
@@ -319,22 +319,26 @@ TEST(CheckTest, GrammarFaults) {
        "SyntaxTransform.txt:3: error: skipped: the right side names no part "
        "of speech\n",
        kOneError},
-      {kGrammar, (rules + "VP: VERB [NP] -> VP\n").c_str(),
+      {kGrammar, (rules + "VP: VERB [NP] -> NP\n").c_str(),
        "SyntaxTransform.txt:3: warning: ignored on the left side: \"VERB\" "
        "(only bracketed elements count)\n",
        kOneWarning},
-      {kGrammar, (rules + "VP: [VERB] ([NP] -> VP\n").c_str(),
+      {kGrammar, (rules + "VP: [VERB] ([NP] -> NP\n").c_str(),
        "SyntaxTransform.txt:3: warning: unbalanced parentheses: an optional "
        "group is written ([ADJ])\n",
        kOneWarning},
-      {kGrammar, (rules + "VP: [VERB] [NP -> VP\n").c_str(),
+      {kGrammar, (rules + "VP: [VERB] [NP -> NP\n").c_str(),
        "SyntaxTransform.txt:3: error: unbalanced brackets\n", kOneError},
-      {kGrammar, (rules + "AP: [ADV] [ADJ] -> AP\n").c_str(),
+      {kGrammar, (rules + "AP: [ADV] [ADJ] -> NP\n").c_str(),
        "SyntaxTransform.txt:3: warning: [ADV] is no dictionary part of "
        "speech and no rule builds it: the rule never applies\n"
        "SyntaxTransform.txt:3: warning: [ADJ] is no dictionary part of "
        "speech and no rule builds it: the rule never applies\n",
        "0 errors, 2 warnings\n"},
+      {kGrammar, (rules + "AP: [DET] [NOUN] -> AP\n").c_str(),
+       "SyntaxTransform.txt:3: warning: [AP] is in no rule's left side and no "
+       "test case's TARGETPOS: what this rule builds is never used\n",
+       kOneWarning},
       {kGrammar, "S: [NP] [VERB] -> SENTENCE\nNP: [DET] [NOUN] -> NP\n",
        "SyntaxTransform.txt:1: warning: [NP] is first built at line 2: the "
        "bottom-up parser applies the rules in file order, so this rule never "

@@ -255,6 +255,24 @@ void CheckGrammarReach(const DataFacts& facts, Findings& findings) {
     }
   }
 
+  // What a rule builds matters only inside a tree of a target part of
+  // speech; SENTENCE is the target of a test case that names none.
+  std::set<std::string> wanted = {"SENTENCE"};
+  for (const GrammarRule& r : facts.rules) {
+    wanted.insert(r.left.begin(), r.left.end());
+  }
+  for (const TestCaseFacts& t : facts.test_cases) wanted.insert(t.target);
+  std::set<int> unwanted_lines;
+  for (const GrammarRule& r : facts.rules) {
+    if (wanted.count(r.right) || !unwanted_lines.insert(r.line).second) {
+      continue;
+    }
+    findings.Warning(kGrammarFile, r.line,
+                     "[" + r.right +
+                         "] is in no rule's left side and no test case's "
+                         "TARGETPOS: what this rule builds is never used");
+  }
+
   std::set<std::pair<int, std::string>> targets;
   for (const TestCaseFacts& t : facts.test_cases) {
     if (!t.enabled || reachable.count(t.target)) continue;
