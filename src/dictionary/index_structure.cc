@@ -334,8 +334,8 @@ void IndexStructure::CheckRecords(std::int32_t pos_count,
         // Most groups are free slots: -1 is valid in both fields.
         if (group[0] == '_' && group[1] == '-' && group[2] == '1') continue;
         std::int32_t value;
-        if (!ReadWrittenValue(group, &value) ||
-            value < -1 || value >= (i % 2 == 0 ? pos_count : data_count)) {
+        if (!ReadWrittenValue(group, &value) || value < -1 ||
+            value >= (i % 2 == 0 ? pos_count : data_count)) {
           throw BadNodeIdErrorException();
         }
       }
