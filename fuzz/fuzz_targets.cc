@@ -2,6 +2,7 @@
 // needs several texts.
 #include "fuzz/fuzz_targets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,9 +116,13 @@ void NodeDescriptionTarget(const std::uint8_t* data, std::size_t size) {
             "only a formatting error is thrown");
     delete e;
   }
-  for (const auto& a : nodes) {
+  // Pairs among the first nodes only: a description may make thousands.
+  const std::size_t paired = std::min<std::size_t>(nodes.size(), 32);
+  for (std::size_t i = 0; i < paired; ++i) {
+    const auto& a = nodes[i];
     a->GetLabel();
-    for (const auto& b : nodes) {
+    for (std::size_t k = 0; k < paired; ++k) {
+      const auto& b = nodes[k];
       const int match = a->Match(*b);
       Require(match == 0 || match == 1, "match gives 0 or 1");
     }
