@@ -16,6 +16,7 @@
 #include "common/text.h"
 #include "common/wildcard_model.h"
 #include "dictionary/index_structure.h"
+#include "predicates/predicate.h"
 #include "run/test_cases.h"
 #include "syntax/flattening.h"
 #include "syntax/node_description.h"
@@ -160,6 +161,29 @@ void IndexFileTarget(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// A construction string read into a predicate: reading either succeeds or
+// fails with the program's own exceptions, both printed forms can be made,
+// and one text read twice gives equal predicates. The compact text does not
+// always read back to the same pairs (a literal or a variable name may hold
+// "/" or "]"), so a round trip is not required.
+void ConstructionStringTarget(const std::uint8_t* data, std::size_t size) {
+  const std::string text = Text(data, size);
+  RefHandle<quenlix::CPredicate> first(new quenlix::CPredicate());
+  try {
+    first->SetPredicateString(text);
+  } catch (const std::exception&) {
+    return;
+  }
+  RefHandle<quenlix::CPredicate> second(new quenlix::CPredicate());
+  second->SetPredicateString(text);
+  first->ToString(true);
+  Require(first->ToString(false) == second->ToString(false),
+          "one text prints alike");
+  Require(
+      first->IsEqual(second) && second->IsEqual(first) && first->IsEqual(first),
+      "one text reads to equal predicates");
+}
+
 }  // namespace
 
 const FuzzTarget kFuzzTargets[] = {
@@ -168,6 +192,7 @@ const FuzzTarget kFuzzTargets[] = {
     {"grammar", GrammarTarget},
     {"node_description", NodeDescriptionTarget},
     {"index_file", IndexFileTarget},
+    {"construction_string", ConstructionStringTarget},
 };
 const std::size_t kFuzzTargetCount =
     sizeof kFuzzTargets / sizeof kFuzzTargets[0];

@@ -14,7 +14,8 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(wildcard_match test_cases grammar node_description index_file)
+  targets=(wildcard_match test_cases grammar node_description index_file
+    construction_string)
 fi
 
 CXX=clang++ QUENLIX_BUILD_DIR=$build \
