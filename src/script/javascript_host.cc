@@ -358,37 +358,49 @@ v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,
   return s;
 }
 
-std::string ToNativeString(v8::Local<v8::Value> value) {
+namespace {
+
+// Runs `convert(isolate, context)` in the value's own context under a
+// try-catch; a failed conversion (it returns false) throws the caught
+// exception's text.
+template <class Convert>
+void ConvertInValueContext(v8::Local<v8::Value> value, Convert&& convert) {
   v8::Isolate* isolate = g_isolate;
   if (value.IsEmpty()) throw CMathematicalError("No value.");
   v8::HandleScope scope(isolate);
   v8::Local<v8::Context> context = ContextOf(isolate, value);
   v8::Context::Scope context_scope(context);
   v8::TryCatch caught(isolate);
-  v8::Local<v8::String> text;
-  if (!value->ToString(context).ToLocal(&text)) {
+  if (!convert(isolate, context)) {
     throw CMathematicalError(ExceptionText(isolate, caught));
   }
-  std::string s(text->Length(), '\0');
-  if (!s.empty()) {
-    text->WriteOneByte(isolate, reinterpret_cast<std::uint8_t*>(&s[0]), 0,
-                       static_cast<int>(s.size()),
-                       v8::String::NO_NULL_TERMINATION);
-  }
+}
+
+}  // namespace
+
+std::string ToNativeString(v8::Local<v8::Value> value) {
+  std::string s;
+  ConvertInValueContext(
+      value, [&](v8::Isolate* isolate, v8::Local<v8::Context> context) {
+        v8::Local<v8::String> text;
+        if (!value->ToString(context).ToLocal(&text)) return false;
+        s.assign(text->Length(), '\0');
+        if (!s.empty()) {
+          text->WriteOneByte(isolate, reinterpret_cast<std::uint8_t*>(&s[0]), 0,
+                             static_cast<int>(s.size()),
+                             v8::String::NO_NULL_TERMINATION);
+        }
+        return true;
+      });
   return s;
 }
 
 std::int32_t ToNativeInteger(v8::Local<v8::Value> value) {
-  v8::Isolate* isolate = g_isolate;
-  if (value.IsEmpty()) throw CMathematicalError("No value.");
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Context> context = ContextOf(isolate, value);
-  v8::Context::Scope context_scope(context);
-  v8::TryCatch caught(isolate);
   std::int32_t n = 0;
-  if (!value->Int32Value(context).To(&n)) {
-    throw CMathematicalError(ExceptionText(isolate, caught));
-  }
+  ConvertInValueContext(value,
+                        [&](v8::Isolate*, v8::Local<v8::Context> context) {
+                          return value->Int32Value(context).To(&n);
+                        });
   return n;
 }
 
