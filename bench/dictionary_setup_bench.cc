@@ -133,14 +133,7 @@ void ReadSource(Store store) {
   std::string line;
   std::vector<std::string> captures;
   while (ReadLine(in, line)) {
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-      if (c == ':') {
-        fields.emplace_back();
-      } else {
-        fields.back().push_back(c);
-      }
-    }
+    const std::vector<std::string> fields = SplitAt(line, ':');
     if (fields.size() < 3) continue;
     std::string word = fields[0];
     std::string pos = fields[2];

@@ -8,23 +8,20 @@
 // alternate with the calculation's rounds, so both see the same machine; its
 // time over the calculation's is the share of context creation. Medians of
 // the rounds are printed. The scratch directory is removed at the end.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
-#include "common/calculation_context.h"
 #include "common/output.h"
 #include "common/ref_handle.h"
 #include "predicates/predicate.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
+#include "script_session.h"
 #include "syntax/pos_node.h"
 
 namespace quenlix {
@@ -96,26 +93,15 @@ double ContextRound(v8::Isolate* isolate, std::size_t contexts) {
 
 int main(int, char** argv) {
   using namespace quenlix;
-  InitializeJavascript(argv[0]);
-  v8::Isolate* isolate = JavascriptIsolate();
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Context> run_context =
-      v8::Context::New(isolate, nullptr, GlobalTemplate());
-  v8::Context::Scope context_scope(run_context);
+  bench::ScratchFolder folder;
+  if (!folder.ok()) return 1;
+  bench::ScriptSession session(argv[0]);
+  v8::Isolate* isolate = session.isolate();
   SetOutputFile("");
-
-  char dir[] = "/tmp/quenlix-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
-  if (std::system("mkdir -p 'Conceptual Analysis'") != 0) return 1;
   for (const char* word : kWords) {
     std::ofstream(std::string("Conceptual Analysis/") + word + ".js")
         << kWordScriptText;
   }
-
-  std::vector<RefHandle<CalculationContext>> cases{
-      RefHandle<CalculationContext>(new CalculationContext())};
-  std::int32_t index = 0;
-  SetCurrentTestCases(&cases, &index);
 
   std::size_t runs = 0, results = 0;
   CalculationRound(&runs, &results);  // warm-up; also counts the runs
@@ -133,11 +119,5 @@ int main(int, char** argv) {
       "contexts alone  %9.1f us   (%zu contexts)   share %.0f%%\n",
       kRounds, kTreesPerRound, o, runs_per_tree, results_per_tree, c,
       runs_per_tree, 100.0 * c / o);
-
-  SetCurrentTestCases(nullptr, nullptr);
-  if (chdir("/") != 0 ||
-      std::system((std::string("rm -rf '") + dir + "'").c_str()) != 0) {
-    return 1;
-  }
   return 0;
 }

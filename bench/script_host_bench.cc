@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "common/calculation_context.h"
-#include "common/ref_handle.h"
 #include "script/javascript_host.h"
+#include "script_session.h"
 
 namespace quenlix {
 namespace {
@@ -79,17 +78,8 @@ void Measure(const char* setting, v8::Isolate* isolate,
 
 int main(int, char** argv) {
   using namespace quenlix;
-  InitializeJavascript(argv[0]);
-  v8::Isolate* isolate = JavascriptIsolate();
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Context> run_context =
-      v8::Context::New(isolate, nullptr, GlobalTemplate());
-  v8::Context::Scope context_scope(run_context);
-
-  std::vector<RefHandle<CalculationContext>> cases{
-      RefHandle<CalculationContext>(new CalculationContext())};
-  std::int32_t index = 0;
-  SetCurrentTestCases(&cases, &index);
+  bench::ScriptSession session(argv[0]);
+  v8::Isolate* isolate = session.isolate();
 
   v8::ScriptCompiler::Source source(ToScriptString(isolate, kSource));
   v8::Local<v8::UnboundScript> script;
@@ -100,7 +90,6 @@ int main(int, char** argv) {
   std::printf("%d rounds of %d runs per side, alternating; medians per run\n",
               kRounds, kRunsPerRound);
   Measure("fresh context", isolate, script, v8::Local<v8::Context>());
-  Measure("same context", isolate, script, run_context);
-  SetCurrentTestCases(nullptr, nullptr);
+  Measure("same context", isolate, script, session.context());
   return 0;
 }

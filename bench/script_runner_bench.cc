@@ -9,12 +9,9 @@
 // The two sides alternate in rounds of the same number of runs; the figures
 // printed are the medians of the rounds and their ratio. The script lives in
 // a scratch folder that is removed at the end.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +24,7 @@
 #include "predicates/predicate_script.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
+#include "script_session.h"
 #include "syntax/pos_node.h"
 
 namespace quenlix {
@@ -81,22 +79,13 @@ std::size_t Bare(v8::Isolate* isolate, v8::Local<v8::UnboundScript> script,
 
 int main(int, char** argv) {
   using namespace quenlix;
-  char folder[] = "/tmp/quenlix-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
-  if (std::system("mkdir -p 'Conceptual Analysis'") != 0) return 1;
+  bench::ScratchFolder folder;
+  if (!folder.ok()) return 1;
   std::ofstream("Conceptual Analysis/give.js") << kSource;
 
-  InitializeJavascript(argv[0]);
-  RegisterGlobalFunctions(PredicateGlobalFunctions());
-  v8::Isolate* isolate = JavascriptIsolate();
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Context> run_context =
-      v8::Context::New(isolate, nullptr, GlobalTemplate());
-  v8::Context::Scope context_scope(run_context);
-  std::vector<RefHandle<CalculationContext>> cases{
-      RefHandle<CalculationContext>(new CalculationContext())};
-  std::int32_t index = 0;
-  SetCurrentTestCases(&cases, &index);
+  const GlobalFunctionTable functions = PredicateGlobalFunctions();
+  bench::ScriptSession session(argv[0], &functions);
+  v8::Isolate* isolate = session.isolate();
 
   int status = 0;
   v8::Local<v8::UnboundScript> script;
@@ -124,11 +113,6 @@ int main(int, char** argv) {
         "ratio %.3f%s\n",
         o, b, o / b, ours_check == bare_check ? "" : "   (results differ!)");
   }
-  SetCurrentTestCases(nullptr, nullptr);
   ClearFileCache();
-  if (chdir("/") != 0 ||
-      std::system((std::string("rm -rf '") + folder + "'").c_str()) != 0) {
-    status = 1;
-  }
   return status;
 }

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "common/calculation_context.h"
 #include "predicates/predicate.h"
 #include "script/javascript_host.h"
+#include "script_session.h"
 
 namespace quenlix {
 namespace {
@@ -157,20 +157,7 @@ void Run() {
 }  // namespace quenlix
 
 int main(int /*argc*/, char** argv) {
-  quenlix::InitializeJavascript(argv[0]);
-  v8::Isolate* isolate = quenlix::JavascriptIsolate();
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Context> context =
-      v8::Context::New(isolate, nullptr, quenlix::GlobalTemplate());
-  v8::Context::Scope context_scope(context);
-  // Filler texts are first tried as function calls, which read the trace
-  // setting of the current test case.
-  std::vector<quenlix::RefHandle<quenlix::CalculationContext>> cases = {
-      quenlix::RefHandle<quenlix::CalculationContext>(
-          new quenlix::CalculationContext())};
-  std::int32_t index = 0;
-  quenlix::SetCurrentTestCases(&cases, &index);
+  quenlix::bench::ScriptSession session(argv[0]);
   quenlix::Run();
-  quenlix::SetCurrentTestCases(nullptr, nullptr);
   return 0;
 }

@@ -176,6 +176,18 @@ std::string BeforeFirst(const std::string& text, const std::string& separator) {
   return pos == std::string::npos ? std::string() : text.substr(0, pos);
 }
 
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> pieces(1);
+  for (char c : text) {
+    if (c == separator) {
+      pieces.emplace_back();
+    } else {
+      pieces.back().push_back(c);
+    }
+  }
+  return pieces;
+}
+
 int ReplaceText(std::string& text, const std::string& search,
                 const std::string& replacement, int max_count,
                 bool case_sensitive) {

@@ -28,6 +28,10 @@ bool ContainsAnyOf(const std::string& text, const char* set);
 // The part of `text` before the first `separator`; "" if it does not occur.
 std::string BeforeFirst(const std::string& text, const std::string& separator);
 
+// The pieces of `text` between occurrences of `separator`: one more than
+// there are separators, empty pieces included ("" gives one empty piece).
+std::vector<std::string> SplitAt(const std::string& text, char separator);
+
 // Replaces occurrences of `search` in `text` by `replacement`, at most
 // `max_count` of them (-1: no limit), and returns how many were replaced.
 // No inserted replacement is searched again when either text contains the

@@ -22,18 +22,6 @@ std::string DataFile(const std::string& dictionary) {
   return dictionary + "_POSData.txt";
 }
 
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == ':') {
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(c);
-    }
-  }
-  return fields;
-}
-
 // Adds (pos, data) to the first free slot unless a slot holds it already;
 // a word with five other pairs keeps them.
 void AddSlot(DictionaryEntry& entry, std::int32_t pos, std::int32_t data) {
@@ -118,7 +106,7 @@ void BuildDictionaryFiles(IndexStructure& index,
     std::string shown, line;
     std::vector<std::string> captures;
     while (ReadLine(in, line)) {
-      std::vector<std::string> fields = SplitFields(line);
+      std::vector<std::string> fields = SplitAt(line, ':');
       if (fields.size() < 3) continue;
       std::string word = fields[0];
       std::string pos = fields[2];

@@ -182,6 +182,9 @@ TEST(TextTest, TrimUpperBeforeFirstContains) {
   EXPECT_FALSE(ContainsAnyOf("abc", nullptr));
   EXPECT_FALSE(ContainsAnyOf("abc", ""));
   EXPECT_TRUE(ContainsAnyOf("abc", "xc"));
+  EXPECT_EQ(std::vector<std::string>({""}), SplitAt("", ':'));
+  EXPECT_EQ(std::vector<std::string>({"", "x", "NOUN", ""}),
+            SplitAt(":x:NOUN:", ':'));
 }
 
 TEST(ReadLineTest, LineBreaksAndUnterminatedLastLine) {

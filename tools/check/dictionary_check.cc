@@ -15,18 +15,6 @@ namespace {
 // Part-of-speech and datum indices are stored as three-digit numbers.
 const std::size_t kStorableIndices = 1000;
 
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == ':') {
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(c);
-    }
-  }
-  return fields;
-}
-
 bool HasOuterBlanks(const std::string& s) {
   return !s.empty() && Stripped(s) != s;
 }
@@ -60,7 +48,7 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
   std::vector<std::string> captures;
   for (const SourceLine& line : source.lines) {
     if (line.text.empty()) continue;
-    const std::vector<std::string> fields = SplitFields(line.text);
+    const std::vector<std::string> fields = SplitAt(line.text, ':');
     if (fields.size() < 3) {
       findings.Warning(file, line.number,
                        "skipped: a dictionary line has three fields, "
