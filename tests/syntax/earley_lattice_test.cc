@@ -18,18 +18,10 @@ namespace quenlix {
 namespace {
 
 using quenlix_test::EngineWith;
+using quenlix_test::kAttachmentRules;
 using quenlix_test::Lattice;
 using quenlix_test::Rules;
 using quenlix_test::ScratchDir;
-
-const char kAttachment[] =
-    "NP: [PRON] -> NP\n"
-    "NP: [DET] [NOUN] -> NP\n"
-    "NPP: [NP] [PP] -> NP\n"
-    "PP: [PREP] [NP] -> PP\n"
-    "VP: [VERB] [NP] -> VP\n"
-    "VPP: [VP] [PP] -> VP\n"
-    "S: [NP] [VP] -> SENTENCE\n";
 
 const char kAmbiguous[] =
     "NP: [DET] [NOUN] -> NP\nNPA: [DET] [ADJ] [NOUN] -> NP\n"
@@ -61,16 +53,16 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"attachment, no limit", kAttachment,
+    {"attachment, no limit", kAttachmentRules,
      "I/PRON saw/VERB the/DET man/NOUN with/PREP the/DET telescope/NOUN", "-1",
      "SENTENCE", nullptr, 0, 0, ""},
-    {"attachment, stops at the first parse", kAttachment,
+    {"attachment, stops at the first parse", kAttachmentRules,
      "I/PRON saw/VERB the/DET man/NOUN with/PREP the/DET telescope/NOUN", "1",
      "SENTENCE", nullptr, 0, 0, ""},
     {"parts of speech in doubt, final stop", kAmbiguous,
      "I/PRON saw/VERB|NOUN the/DET big/ADJ|NOUN fish/NOUN|VERB ./PUNCT", "-1",
      "SENTENCE", nullptr, 0, 0, ""},
-    {"attachments found along several paths", kAttachment,
+    {"attachments found along several paths", kAttachmentRules,
      "the/DET man/NOUN with/PREP a/DET dog/NOUN in/PREP the/DET park/NOUN "
      "near/PREP the/DET lake/NOUN",
      "3", "NP", nullptr, 0, 0, ""},

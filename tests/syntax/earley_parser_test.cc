@@ -11,6 +11,7 @@ namespace {
 
 using quenlix_test::Built;
 using quenlix_test::EngineWith;
+using quenlix_test::kAttachmentRules;
 using quenlix_test::Lattice;
 using quenlix_test::Rules;
 using quenlix_test::ScratchDir;
@@ -28,14 +29,6 @@ RefHandle<POSList> ParseEarley(const RefHandle<RuleSet>& rules,
   return lattice;
 }
 
-const char kAttachmentRules[] =
-    "NP: [PRON] -> NP\n"
-    "NP: [DET] [NOUN] -> NP\n"
-    "NPP: [NP] [PP] -> NP\n"
-    "PP: [PREP] [NP] -> PP\n"
-    "VP: [VERB] [NP] -> VP\n"
-    "VPP: [VP] [PP] -> VP\n"
-    "S: [NP] [VP] -> SENTENCE\n";
 const char kAttachmentWords[] =
     "I/PRON saw/VERB the/DET man/NOUN with/PREP the/DET telescope/NOUN";
 

@@ -21,6 +21,17 @@
 
 namespace quenlix_test {
 
+// A small grammar in which a prepositional phrase attaches to a noun phrase
+// or to a verb phrase.
+inline constexpr char kAttachmentRules[] =
+    "NP: [PRON] -> NP\n"
+    "NP: [DET] [NOUN] -> NP\n"
+    "NPP: [NP] [PP] -> NP\n"
+    "PP: [PREP] [NP] -> PP\n"
+    "VP: [VERB] [NP] -> VP\n"
+    "VPP: [VP] [PP] -> VP\n"
+    "S: [NP] [VP] -> SENTENCE\n";
+
 using quenlix::CalculationContext;
 using quenlix::POSEntry;
 using quenlix::POSList;

@@ -134,19 +134,8 @@ class ScriptChecker {
   }
 
   void Run() {
-    std::vector<std::string> files;
     std::set<std::string> strange_folders;
-    for (const char* root : {kAnalysisFolder, kFeedbackFolder}) {
-      std::error_code ec;
-      if (!fs::is_directory(root, ec)) continue;
-      for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end;
-           it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        files.push_back(it->path().generic_string());
-      }
-    }
-    std::sort(files.begin(), files.end());
-    for (const std::string& path : files) {
+    for (const std::string& path : FilesBelow()) {
       const std::size_t slash = path.rfind('/');
       const std::string folder = path.substr(0, slash);
       const std::string file_name = path.substr(slash + 1);
