@@ -247,9 +247,12 @@ TEST(CheckTest, DictionarySourceFaults) {
        "no dictionary word\n",
        "0 errors, 6 warnings\n"},
       {kSource, "the:x:DET\n:x:NOUN\ncat:x:NOUN\nruns:x:VERB\n",
-       "streams.txt:2: error: empty word: the dictionary build stops here and "
-       "saves nothing\n",
-       kOneError},
+       "streams.txt:2: warning: skipped: empty word\n", kOneWarning},
+      {kSource, "the:x:DET\ncat:x:NOUN\nruns:x:VERB\nx:x:A & B(PAST)\n",
+       "streams.txt:4: warning: skipped: the part-of-speech name \"A & B\" "
+       "holds \" & \" or \" | \", which separate the parts of a node "
+       "description\n",
+       kOneWarning},
       {kSource, "the:x:DET\ncat:x:NOUN\nruns:x:VERB\nrun:x:(PAST)\n",
        "streams.txt:4: warning: skipped: no part-of-speech name\n",
        kOneWarning},

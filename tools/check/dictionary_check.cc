@@ -64,15 +64,6 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
       pos = captures[0];
       datum = captures[1];
       has_datum = true;
-      if (std::find(data.begin(), data.end(), datum) == data.end()) {
-        data.push_back(datum);
-        if (data.size() > kStorableIndices) {
-          findings.Error(file, line.number,
-                         "more than 1000 distinct data cannot be stored: the "
-                         "dictionary build fails and saves nothing");
-          return;
-        }
-      }
     } else if (pos.find('(') != std::string::npos) {
       findings.Warning(file, line.number,
                        "\"" + pos +
@@ -84,10 +75,25 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
       continue;
     }
     if (word.empty()) {
-      findings.Error(file, line.number,
-                     "empty word: the dictionary build stops here and saves "
-                     "nothing");
+      findings.Warning(file, line.number, "skipped: empty word");
       continue;
+    }
+    if (pos.find(" & ") != std::string::npos ||
+        pos.find(" | ") != std::string::npos) {
+      findings.Warning(file, line.number,
+                       "skipped: the part-of-speech name \"" + pos +
+                           "\" holds \" & \" or \" | \", which separate "
+                           "the parts of a node description");
+      continue;
+    }
+    if (has_datum && std::find(data.begin(), data.end(), datum) == data.end()) {
+      data.push_back(datum);
+      if (data.size() > kStorableIndices) {
+        findings.Error(file, line.number,
+                       "more than 1000 distinct data cannot be stored: the "
+                       "dictionary build fails and saves nothing");
+        return;
+      }
     }
     if (HasOuterBlanks(pos)) {
       findings.Warning(file, line.number,
