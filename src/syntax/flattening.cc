@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <unordered_map>
 
 #include "common/exceptions.h"
 #include "common/output.h"
@@ -103,23 +104,60 @@ void ExpandOptionalGroupsInto(const std::string& line,
   for (std::string& v : with_group) variants.push_back(std::move(v));
 }
 
+// The labels of the nodes a bracketed element describes when there are two
+// or more, else none. The same elements recur in every variant of a line,
+// so each distinct text is parsed once: its first parse registers the names
+// it holds, in the order the variants meet them, and a later one would
+// register nothing. That also lets the memory be emptied at any time, which
+// bounds it for lines of many brackets.
+class AlternativeLabels {
+ public:
+  // The reference lasts until the next call.
+  const std::vector<std::string>& Of(const std::string& bracketed) {
+    auto found = labels_.find(bracketed);
+    if (found != labels_.end()) return found->second;
+    if (key_bytes_ > kMaxKeyBytes) {
+      labels_.clear();
+      key_bytes_ = 0;
+    }
+    std::vector<RefHandle<POSNode>> nodes;
+    ParseNodeDescription(bracketed, &nodes);
+    std::vector<std::string> labels;
+    if (nodes.size() >= 2) {
+      for (const RefHandle<POSNode>& node : nodes) {
+        labels.push_back(node->GetLabel());
+      }
+    }
+    key_bytes_ += bracketed.size();
+    return labels_.emplace(bracketed, std::move(labels)).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxKeyBytes = std::size_t{1} << 20;
+
+  std::unordered_map<std::string, std::vector<std::string>> labels_;
+  std::size_t key_bytes_ = 0;
+};
+
 // Appends the variants of `line` to `variants`, or stops and returns false
 // as soon as they would be more than `limit`.
 bool ExpandAlternativesInto(const std::string& line, std::size_t limit,
+                            AlternativeLabels& alternatives,
                             std::vector<std::string>& variants) {
   for (std::size_t open = line.find('['); open != std::string::npos;
        open = line.find('[', open + 1)) {
     const std::size_t close = line.find(']', open + 1);
     if (close == std::string::npos) break;
-    const std::string bracketed = line.substr(open, close - open + 1);
-    std::vector<RefHandle<POSNode>> nodes;
-    ParseNodeDescription(bracketed, &nodes);
-    if (nodes.size() < 2) continue;
+    const std::vector<std::string>& found =
+        alternatives.Of(line.substr(open, close - open + 1));
+    if (found.empty()) continue;
+    // A copy: the expansions below may empty the memory.
+    const std::vector<std::string> labels = found;
     // The group's first occurrence is this one: no earlier "[" opens it.
-    for (const RefHandle<POSNode>& node : nodes) {
+    for (const std::string& label : labels) {
       if (!ExpandAlternativesInto(
-              line.substr(0, open) + node->GetLabel() + line.substr(close + 1),
-              limit, variants)) {
+              line.substr(0, open) + label + line.substr(close + 1), limit,
+              alternatives, variants)) {
         return false;
       }
     }
@@ -134,18 +172,28 @@ bool ExpandAlternativesInto(const std::string& line, std::size_t limit,
 // at most kMaxRulesPerLine rules. The counting expands the alternatives as
 // the second pass will, so it meets the part-of-speech names in the same
 // order.
-bool WithinRuleLimit(const std::vector<std::string>& optional_variants) {
+bool WithinRuleLimit(const std::vector<std::string>& optional_variants,
+                     AlternativeLabels& alternatives) {
   if (optional_variants.empty()) return false;
   std::size_t rules = 0;
   for (const std::string& variant : optional_variants) {
-    std::vector<std::string> alternatives;
-    if (!ExpandAlternativesInto(variant, kMaxRulesPerLine - rules,
-                                alternatives)) {
+    std::vector<std::string> expanded;
+    if (!ExpandAlternativesInto(variant, kMaxRulesPerLine - rules, alternatives,
+                                expanded)) {
       return false;
     }
-    rules += alternatives.size();
+    rules += expanded.size();
   }
   return true;
+}
+
+std::vector<std::string> ExpandAlternativesWith(
+    const std::string& line, AlternativeLabels& alternatives) {
+  std::vector<std::string> variants;
+  if (!ExpandAlternativesInto(line, kMaxRulesPerLine, alternatives, variants)) {
+    variants.clear();
+  }
+  return variants;
 }
 
 }  // namespace
@@ -160,16 +208,14 @@ std::vector<std::string> ExpandOptionalGroups(const std::string& line) {
 }
 
 std::vector<std::string> ExpandAlternatives(const std::string& line) {
-  std::vector<std::string> variants;
-  if (!ExpandAlternativesInto(line, kMaxRulesPerLine, variants)) {
-    variants.clear();
-  }
-  return variants;
+  AlternativeLabels alternatives;
+  return ExpandAlternativesWith(line, alternatives);
 }
 
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file) {
   std::string line;
+  AlternativeLabels alternatives;
   {
     std::ifstream in(syntax_file, std::ios::in | std::ios::binary);
     LineWriter out(kFlatteningTempFile);
@@ -177,7 +223,7 @@ void FlattenSyntaxTransform(const std::string& syntax_file,
       if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
       if (line.empty()) continue;
       const std::vector<std::string> variants = ExpandOptionalGroups(line);
-      if (!WithinRuleLimit(variants)) {
+      if (!WithinRuleLimit(variants, alternatives)) {
         Output("Line %d of %s gives more than %d rules; it is skipped.\n",
                number, syntax_file.c_str(), static_cast<int>(kMaxRulesPerLine));
         continue;
@@ -191,7 +237,8 @@ void FlattenSyntaxTransform(const std::string& syntax_file,
   while (ReadLine(in, line)) {
     if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
     if (line.empty()) continue;
-    for (const std::string& variant : ExpandAlternatives(line)) {
+    for (const std::string& variant :
+         ExpandAlternativesWith(line, alternatives)) {
       out.Write(variant);
     }
   }

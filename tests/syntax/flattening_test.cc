@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/exceptions.h"
+#include "common/pos_entry.h"
 #include "scratch_dir.h"
 
 namespace quenlix {
@@ -87,6 +88,25 @@ TEST(FlatteningTest, FilePasses) {
       read("flat.txt"));
   FlattenSyntaxTransform("missing.txt", "flat.txt");
   EXPECT_EQ("", read("flat.txt"));
+}
+
+TEST(FlatteningTest, NamesRegisteredInTheOrderTheLinesMeetThem) {
+  quenlix_test::ScratchDir dir;
+  POSEntry::ClearRegistry();
+  dir.Write("syntax.txt", "[B | A] ([C]) -> X\n[A] [D] -> X\n");
+  FlattenSyntaxTransform("syntax.txt", "flat.txt");
+  const int b = POSEntry("B").code();
+  EXPECT_EQ(b + 1, POSEntry("A").code());
+  EXPECT_EQ(b + 2, POSEntry("C").code());
+  EXPECT_EQ(b + 3, POSEntry("D").code());
+}
+
+TEST(FlatteningTest, LineOfManyBracketsExpandsOnlyItsAlternatives) {
+  // Every "[" opens an element up to the one "]", which adds up to more
+  // text than the expansion keeps in memory at once.
+  const std::string opens(2000, '[');
+  const Lines expected = {opens + "X]", "[Y]"};
+  EXPECT_EQ(expected, ExpandAlternatives(opens + "X | Y]"));
 }
 
 TEST(FlatteningTest, FileThatCannotBeWrittenThrowsWithItsNameAndReason) {
