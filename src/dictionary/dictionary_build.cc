@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <ios>
+#include <utility>
 
 #include "common/output.h"
 #include "common/pos_entry.h"
@@ -33,16 +34,6 @@ void AddSlot(DictionaryEntry& entry, std::int32_t pos, std::int32_t data) {
     }
     if (entry.posIndex[i] == pos && entry.dataIndex[i] == data) return;
   }
-}
-
-// Whether a source line's word and part of speech can be kept. The tree
-// holds no empty word. An empty name cannot be stored in the description
-// file (loading skips empty lines), and a name holding a separator of node
-// descriptions would come back from a token's description as another name.
-bool IsStorableLine(const std::string& word, const std::string& pos) {
-  return !word.empty() && !pos.empty() &&
-         pos.find(" & ") == std::string::npos &&
-         pos.find(" | ") == std::string::npos;
 }
 
 void Erase(const std::string& word, void (*print)(const char*, ...)) {
@@ -77,6 +68,31 @@ std::vector<std::string> ReadNonEmptyLines(const std::string& path) {
 
 }  // namespace
 
+bool ReadSourceEntry(const std::string& line, SourceEntry& entry) {
+  std::vector<std::string> fields = SplitAt(line, ':');
+  if (fields.size() < 3) return false;
+  entry.word = std::move(fields[0]);
+  entry.pos = std::move(fields[2]);
+  entry.datum.clear();
+  std::vector<std::string> captures;
+  entry.has_datum = WildcardMatch(entry.pos, "*(*)", &captures) == 2;
+  if (entry.has_datum) {
+    entry.pos = std::move(captures[0]);
+    entry.datum = std::move(captures[1]);
+  }
+  return true;
+}
+
+bool HoldsDescriptionSeparator(const std::string& pos) {
+  return pos.find(" & ") != std::string::npos ||
+         pos.find(" | ") != std::string::npos;
+}
+
+bool IsStorableEntry(const SourceEntry& entry) {
+  return !entry.word.empty() && !entry.pos.empty() &&
+         !HoldsDescriptionSeparator(entry.pos);
+}
+
 bool LoadPOSDescriptions(const std::string& dictionary) {
   POSEntry::ClearRegistry();
   for (const std::string& name :
@@ -104,23 +120,15 @@ void BuildDictionaryFiles(IndexStructure& index,
     std::vector<int> composition;
     int progress = 0;
     std::string shown, line;
-    std::vector<std::string> captures;
+    SourceEntry source_entry;
     while (ReadLine(in, line)) {
-      std::vector<std::string> fields = SplitAt(line, ':');
-      if (fields.size() < 3) continue;
-      std::string word = fields[0];
-      std::string pos = fields[2];
-      std::string datum;
-      bool has_datum = false;
-      captures.clear();
-      if (WildcardMatch(pos, "*(*)", &captures) == 2) {
-        pos = captures[0];
-        datum = captures[1];
-        has_datum = true;
-      }
-      if (!IsStorableLine(word, pos)) continue;
+      if (!ReadSourceEntry(line, source_entry)) continue;
+      if (!IsStorableEntry(source_entry)) continue;
+      std::string& word = source_entry.word;
+      const std::string& pos = source_entry.pos;
       std::int32_t data_index = -1;
-      if (has_datum) {
+      if (source_entry.has_datum) {
+        const std::string& datum = source_entry.datum;
         std::size_t i = 0;
         while (i < pos_data.size() && pos_data[i] != datum) ++i;
         if (i == pos_data.size()) pos_data.push_back(datum);

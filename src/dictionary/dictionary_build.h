@@ -13,6 +13,28 @@
 
 namespace quenlix {
 
+// One line of the dictionary source, "WORD:unused:POS" or
+// "WORD:unused:POS(DATUM)", as the build splits it. The word keeps its case.
+struct SourceEntry {
+  std::string word;
+  std::string pos;
+  std::string datum;
+  bool has_datum = false;
+};
+
+// Splits `line` into `entry`; false, leaving `entry` as it was, when the
+// line has fewer than three fields. Text after the datum's ")" is ignored.
+bool ReadSourceEntry(const std::string& line, SourceEntry& entry);
+
+// Whether `pos` holds " & " or " | ", which separate the parts of a node
+// description, so that a token's description would give another name.
+bool HoldsDescriptionSeparator(const std::string& pos);
+
+// Whether the build keeps `entry`: the tree holds no empty word, and an
+// empty name cannot be stored in the description file (loading skips empty
+// lines), nor can a name holding a description separator.
+bool IsStorableEntry(const SourceEntry& entry);
+
 // Empties the part-of-speech registry and registers the names of the
 // description file of `dictionary`, in file order. Returns whether it named
 // any part of speech; a missing file names none.

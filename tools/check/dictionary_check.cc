@@ -5,6 +5,7 @@
 #include <map>
 
 #include "common/text.h"
+#include "dictionary/dictionary_build.h"
 #include "dictionary/index_structure.h"
 #include "tools/check/data_check.h"
 #include "tools/check/source_lines.h"
@@ -45,26 +46,20 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> slots;
   std::vector<std::string> data;
   std::vector<std::string> names;
-  std::vector<std::string> captures;
   for (const SourceLine& line : source.lines) {
     if (line.text.empty()) continue;
-    const std::vector<std::string> fields = SplitAt(line.text, ':');
-    if (fields.size() < 3) {
+    SourceEntry entry;
+    if (!ReadSourceEntry(line.text, entry)) {
       findings.Warning(file, line.number,
                        "skipped: a dictionary line has three fields, "
                        "WORD:unused:POS");
       continue;
     }
-    std::string word = fields[0];
-    std::string pos = fields[2];
-    std::string datum;
-    bool has_datum = false;
-    captures.clear();
-    if (WildcardMatch(pos, "*(*)", &captures) == 2) {
-      pos = captures[0];
-      datum = captures[1];
-      has_datum = true;
-    } else if (pos.find('(') != std::string::npos) {
+    std::string& word = entry.word;
+    const std::string& pos = entry.pos;
+    const std::string& datum = entry.datum;
+    const bool has_datum = entry.has_datum;
+    if (!has_datum && pos.find('(') != std::string::npos) {
       findings.Warning(file, line.number,
                        "\"" + pos +
                            "\" is taken as the part-of-speech name: a datum "
@@ -78,8 +73,7 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
       findings.Warning(file, line.number, "skipped: empty word");
       continue;
     }
-    if (pos.find(" & ") != std::string::npos ||
-        pos.find(" | ") != std::string::npos) {
+    if (HoldsDescriptionSeparator(pos)) {
       findings.Warning(file, line.number,
                        "skipped: the part-of-speech name \"" + pos +
                            "\" holds \" & \" or \" | \", which separate "
