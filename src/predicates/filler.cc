@@ -34,9 +34,6 @@ std::string CurrentTimeText() {
                       local.tm_year + 1900);
 }
 
-MatchResult Better(MatchResult a, MatchResult b) { return a > b ? a : b; }
-MatchResult Worse(MatchResult a, MatchResult b) { return a < b ? a : b; }
-
 // Instance condition `x` (kind `ik`) against pattern condition `y` (`pk`).
 MatchResult CompareNumbers(FillerKind ik, double x, FillerKind pk, double y) {
   switch (ik) {
@@ -253,6 +250,11 @@ std::string CFiller::ToString(bool pretty) const {
     out += alt->PrintOne(pretty);
   }
   return out;
+}
+
+const RefHandle<CPredicate>& CFiller::NestedPredicate() const {
+  static const RefHandle<CPredicate> none;
+  return kind_ == FillerKind::Predicate ? subPredicate_ : none;
 }
 
 RefHandle<CPredicate> CFiller::GetOwner() const {

@@ -31,6 +31,11 @@ class CPredicate;
 // answers is the larger one.
 enum MatchResult : std::int32_t { NO = 0, MAYBE = 1, YES = 2 };
 
+inline MatchResult Better(MatchResult a, MatchResult b) {
+  return a > b ? a : b;
+}
+inline MatchResult Worse(MatchResult a, MatchResult b) { return a < b ? a : b; }
+
 // "NO", "MAYBE" or "YES"; "" for any other value.
 std::string MatchResultToString(std::int32_t result);
 
@@ -129,6 +134,9 @@ class CFiller {
   const std::string& GetText() const { return text_; }
   void SetText(const std::string& text) { text_ = text; }
   const RefHandle<CPredicate>& GetSubPredicate() const { return subPredicate_; }
+  // The nested predicate of a Predicate filler; an empty handle for any
+  // other kind.
+  const RefHandle<CPredicate>& NestedPredicate() const;
   void SetSubPredicate(RefHandle<CPredicate> predicate) {
     subPredicate_ = std::move(predicate);
   }

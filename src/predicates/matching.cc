@@ -12,14 +12,10 @@
 namespace quenlix {
 namespace {
 
-MatchResult Worse(MatchResult a, MatchResult b) { return a < b ? a : b; }
-MatchResult Better(MatchResult a, MatchResult b) { return a > b ? a : b; }
-
 // The nested predicate of `p`'s filler under `role`, or null.
 CPredicate* Operand(const CPredicate& p, const char* role) {
   RefHandle<CFiller> filler = p.GetFiller(role);
-  if (!filler || filler->GetKind() != FillerKind::Predicate) return nullptr;
-  return filler->GetSubPredicate().get();
+  return filler ? filler->NestedPredicate().get() : nullptr;
 }
 
 MatchResult OperandIsA(CPredicate* instance, CPredicate* pattern) {
@@ -137,9 +133,8 @@ MatchResult CPredicate::Search(const RefHandle<CPredicate>& pattern,
   // change the pairs of this predicate.
   std::vector<RefHandle<CPredicate>> below;
   for (const auto& [role, filler] : pairs_) {
-    if (filler && filler->GetKind() == FillerKind::Predicate &&
-        filler->GetSubPredicate()) {
-      below.push_back(filler->GetSubPredicate());
+    if (filler && filler->NestedPredicate()) {
+      below.push_back(filler->NestedPredicate());
     }
   }
   for (const RefHandle<CPredicate>& p : below) {
@@ -181,15 +176,11 @@ void CPredicate::ApplyPatternInferences(const RefHandle<CPredicate>& target,
       target->pairs_[role] =
           RefHandle<CFiller>(new CFiller(target.get(), text));
     }
-    const RefHandle<CPredicate>& sub = inferring->GetSubPredicate();
-    if (inferring->GetKind() != FillerKind::Predicate || !sub ||
-        sub->inferenceCount_ == 0) {
-      continue;
-    }
+    const RefHandle<CPredicate>& sub = inferring->NestedPredicate();
+    if (!sub || sub->inferenceCount_ == 0) continue;
     RefHandle<CFiller> held = target->GetFiller(role);
-    if (held && held->GetKind() == FillerKind::Predicate &&
-        held->GetSubPredicate()) {
-      ApplyPatternInferences(held->GetSubPredicate(), sub);
+    if (held && held->NestedPredicate()) {
+      ApplyPatternInferences(held->NestedPredicate(), sub);
     }
   }
 }

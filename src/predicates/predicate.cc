@@ -227,12 +227,8 @@ std::string CPredicate::ToString(bool pretty) const {
     if (!filler) continue;
     std::string text = filler->ToString(pretty);
     if (pretty && text.find('\n') != std::string::npos) {
-      const std::string continuation =
-          "\n" + indent + std::string(role.size() + 1, ' ');
-      for (std::size_t at = text.find('\n'); at != std::string::npos;
-           at = text.find('\n', at + continuation.size())) {
-        text.replace(at, 1, continuation);
-      }
+      ReplaceText(text, "\n", "\n" + indent + std::string(role.size() + 1, ' '),
+                  -1, true);
     }
     out += text;
   }

@@ -46,9 +46,8 @@ void CPredicate::CollectVariables(VariableMap& variables) const {
     if (variables.count(name) == 0) variables[name] = values;
   }
   for (const auto& [role, filler] : pairs_) {
-    if (filler && filler->GetKind() == FillerKind::Predicate &&
-        filler->GetSubPredicate()) {
-      filler->GetSubPredicate()->CollectVariables(variables);
+    if (filler && filler->NestedPredicate()) {
+      filler->NestedPredicate()->CollectVariables(variables);
     }
   }
 }
@@ -57,17 +56,11 @@ void CPredicate::PruneVariables(VariableMap& variables) {
   for (auto& [name, values] : variables) {
     for (std::size_t n = values.size(); n-- > 1;) {
       const RefHandle<CFiller>& later = values[n];
-      if (!later || later->GetKind() != FillerKind::Predicate ||
-          !later->GetSubPredicate()) {
-        continue;
-      }
+      if (!later || !later->NestedPredicate()) continue;
       for (std::size_t i = 0; i < n; ++i) {
         const RefHandle<CFiller>& earlier = values[i];
-        if (!earlier || earlier->GetKind() != FillerKind::Predicate ||
-            !earlier->GetSubPredicate()) {
-          continue;
-        }
-        if (later->GetSubPredicate()->IsA(earlier->GetSubPredicate()) == YES) {
+        if (!earlier || !earlier->NestedPredicate()) continue;
+        if (later->NestedPredicate()->IsA(earlier->NestedPredicate()) == YES) {
           values.erase(values.begin() + n);
           break;
         }
@@ -92,9 +85,8 @@ void CPredicate::GetVariables(VariableMap& variables) {
 void CPredicate::ClearVariables() {
   variables_.clear();
   for (const auto& [role, filler] : pairs_) {
-    if (filler && filler->GetKind() == FillerKind::Predicate &&
-        filler->GetSubPredicate()) {
-      filler->GetSubPredicate()->ClearVariables();
+    if (filler && filler->NestedPredicate()) {
+      filler->NestedPredicate()->ClearVariables();
     }
   }
 }
