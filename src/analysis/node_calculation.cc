@@ -105,7 +105,8 @@ void PassThroughPartners(const POSNode::ChildList& children, std::size_t head,
   for (std::size_t l = 0; l < children.size(); ++l) {
     const RefHandle<POSNode>& partner = children[l];
     if (skip && (l == head || partner->IsProcessed())) continue;
-    const std::string before = acc->ToString(false);
+    // Only the failure reason prints it, and only when it is wanted.
+    const std::string before = wanted ? acc->ToString(false) : std::string();
     acc->Abort();
     bool ok = false;
     RefHandle<CPredicate> r =

@@ -65,6 +65,17 @@ v8::Local<v8::Context> ContextOf(v8::Isolate* isolate,
   return isolate->GetCurrentContext();
 }
 
+// The characters of `text` as one byte each.
+std::string OneByteText(v8::Isolate* isolate, v8::Local<v8::String> text) {
+  std::string s(text->Length(), '\0');
+  if (!s.empty()) {
+    text->WriteOneByte(isolate, reinterpret_cast<std::uint8_t*>(&s[0]), 0,
+                       static_cast<int>(s.size()),
+                       v8::String::NO_NULL_TERMINATION);
+  }
+  return s;
+}
+
 // The text of a caught exception; never throws.
 std::string ExceptionText(v8::Isolate* isolate, const v8::TryCatch& caught) {
   if (caught.HasTerminated()) return "Script execution was terminated.";
@@ -78,11 +89,7 @@ std::string ExceptionText(v8::Isolate* isolate, const v8::TryCatch& caught) {
   if (!exception->ToString(context).ToLocal(&text)) {
     return "Script threw a value that has no text.";
   }
-  std::string s(text->Length(), '\0');
-  text->WriteOneByte(isolate, reinterpret_cast<std::uint8_t*>(&s[0]), 0,
-                     static_cast<int>(s.size()),
-                     v8::String::NO_NULL_TERMINATION);
-  return s;
+  return OneByteText(isolate, text);
 }
 
 std::string FailureText(const std::exception_ptr& failure) {
@@ -328,7 +335,7 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
   }
 
   const bool failed = failure || !error.empty();
-  if (TraceWanted(noTrace)) {
+  if (tracing) {
     std::string result_text;
     if (failed) {
       result_text = "(exception: " + error + ")";
@@ -384,12 +391,7 @@ std::string ToNativeString(v8::Local<v8::Value> value) {
       value, [&](v8::Isolate* isolate, v8::Local<v8::Context> context) {
         v8::Local<v8::String> text;
         if (!value->ToString(context).ToLocal(&text)) return false;
-        s.assign(text->Length(), '\0');
-        if (!s.empty()) {
-          text->WriteOneByte(isolate, reinterpret_cast<std::uint8_t*>(&s[0]), 0,
-                             static_cast<int>(s.size()),
-                             v8::String::NO_NULL_TERMINATION);
-        }
+        s = OneByteText(isolate, text);
         return true;
       });
   return s;
