@@ -39,19 +39,20 @@ void EntityJunction(CPredicate& acc, const std::string& previous) {
   const std::string current = acc.ToString(false);
   try {
     std::string script = LoadFunctionScript("Hooks");
-    if (script.empty()) throw std::runtime_error("No hooks found");
-    script += "\r\n\r\nentityJunction(" + ScriptStringLiteral(current) + "," +
-              ScriptStringLiteral(previous) + ")";
-    v8::Isolate* isolate = JavascriptIsolate();
-    v8::HandleScope scope(isolate);
-    StackBasedContext context(isolate);
-    v8::Local<v8::Value> value =
-        ExecuteScript(context.Get(isolate), script, "POSNode::Hooks", false);
-    acc.SetPredicateString(ValueToString(value, 0));
+    if (!script.empty()) {
+      script += "\r\n\r\nentityJunction(" + ScriptStringLiteral(current) + "," +
+                ScriptStringLiteral(previous) + ")";
+      v8::Isolate* isolate = JavascriptIsolate();
+      v8::HandleScope scope(isolate);
+      StackBasedContext context(isolate);
+      v8::Local<v8::Value> value =
+          ExecuteScript(context.Get(isolate), script, "POSNode::Hooks", false);
+      acc.SetPredicateString(ValueToString(value, 0));
+      return;
+    }
   } catch (const std::exception&) {
-    acc.SetPredicateString("AND[VALUE1:" + current + "/VALUE2:" + previous +
-                           "]");
   }
+  acc.SetPredicateString("AND[VALUE1:" + current + "/VALUE2:" + previous + "]");
 }
 
 // A predicate of its own with the construction string of `source`.
