@@ -162,6 +162,11 @@ void Trim(char c, std::string& s) {
   s = s.substr(begin, end - begin + 1);
 }
 
+void TrimBlanksThenTabs(std::string& s) {
+  Trim(' ', s);
+  Trim('\t', s);
+}
+
 void ToUpper(std::string& s) {
   for (char& c : s) c = ToUpper(c);
 }

@@ -13,6 +13,10 @@ namespace quenlix {
 // character: callers strip blanks and tabs with two calls.
 void Trim(char c, std::string& s);
 
+// Blanks, then tabs, trimmed as the test-case file is read: a blank after a
+// tab stays.
+void TrimBlanksThenTabs(std::string& s);
+
 // ASCII letters to upper case, in place; other bytes stay.
 void ToUpper(std::string& s);
 

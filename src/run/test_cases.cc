@@ -6,15 +6,6 @@
 #include "common/text.h"
 
 namespace quenlix {
-namespace {
-
-void TrimBlanks(std::string& s) {
-  Trim(' ', s);
-  Trim('\t', s);
-}
-
-}  // namespace
-
 std::vector<RefHandle<CalculationContext>> ReadTestCases(
     const std::string& file_name) {
   std::vector<RefHandle<CalculationContext>> stack;
@@ -26,7 +17,7 @@ std::vector<RefHandle<CalculationContext>> ReadTestCases(
   std::vector<std::string> captures;
   while (ReadLine(in, line)) {
     if (line.empty()) continue;
-    TrimBlanks(line);
+    TrimBlanksThenTabs(line);
     if (line == "{") {
       stack.emplace_back(new CalculationContext(*stack.back()));
     } else if (line == "}") {
@@ -38,8 +29,8 @@ std::vector<RefHandle<CalculationContext>> ReadTestCases(
     } else if (WildcardMatch(line, "* = *", &captures, true) == 2) {
       std::string key = captures[0];
       std::string value = captures[1];
-      TrimBlanks(key);
-      TrimBlanks(value);
+      TrimBlanksThenTabs(key);
+      TrimBlanksThenTabs(value);
       stack.back()->ApplySetting(key, value);
     }
   }

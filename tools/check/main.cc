@@ -4,14 +4,13 @@
 #include <v8.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 
 #include "common/output.h"
 #include "script/javascript_host.h"
 #include "tools/check/coverage.h"
 #include "tools/check/data_check.h"
+#include "tools/common/tool_main.h"
 
 namespace {
 
@@ -56,15 +55,5 @@ int main(int argc, char* argv[]) {
                  kUsage);
     return 2;
   }
-  int status = 1;
-  try {
-    status = Check(argv[0], coverage);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quenlix-check: %s\n", e.what());
-  } catch (const std::exception* e) {
-    std::fprintf(stderr, "quenlix-check: %s\n", e->what());
-  }
-  std::fflush(stdout);
-  // V8 is left as it is; no teardown runs at exit.
-  std::_Exit(status);
+  quenlix::RunTool("quenlix-check", [&] { return Check(argv[0], coverage); });
 }

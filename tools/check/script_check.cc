@@ -178,12 +178,8 @@ class ScriptChecker {
     }
     // A constituent's spelling: its words joined by blanks.
     if (s.find(' ') == std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= s.size()) {
-      std::size_t blank = s.find(' ', start);
-      if (blank == std::string::npos) blank = s.size();
-      if (!IsSpelling(s.substr(start, blank - start))) return false;
-      start = blank + 1;
+    for (const std::string& word : SplitAt(s, ' ')) {
+      if (!IsSpelling(word)) return false;
     }
     return true;
   }

@@ -40,11 +40,6 @@ struct Block {
   }
 };
 
-void TrimBlanks(std::string& s) {
-  Trim(' ', s);
-  Trim('\t', s);
-}
-
 void CheckScriptName(const std::string& key, const std::string& name, int line,
                      Findings& findings) {
   if (name.empty() && key != "POSTPROCESSING") return;
@@ -210,7 +205,7 @@ void CheckTestCases(DataFacts& facts, Findings& findings) {
   for (const SourceLine& line : file.lines) {
     if (line.text.empty()) continue;
     std::string text = line.text;
-    TrimBlanks(text);
+    TrimBlanksThenTabs(text);
     if (text == "{") {
       Block block = stack.back();
       block.open_line = line.number;
@@ -250,8 +245,8 @@ void CheckTestCases(DataFacts& facts, Findings& findings) {
       stack.pop_back();
     } else if (WildcardMatch(text, "* = *", &captures, true) == 2) {
       std::string key = captures[0], value = captures[1];
-      TrimBlanks(key);
-      TrimBlanks(value);
+      TrimBlanksThenTabs(key);
+      TrimBlanksThenTabs(value);
       CheckSetting(stack.back(), key, value, line.number, findings);
     } else {
       const std::string bare = Stripped(text);

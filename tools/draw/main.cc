@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "common/calculation_context.h"
@@ -13,6 +12,7 @@
 #include "run/entry.h"
 #include "syntax/transform_rules.h"
 #include "tools/common/sentence.h"
+#include "tools/common/tool_main.h"
 #include "tools/draw/drawing.h"
 
 namespace {
@@ -140,15 +140,5 @@ int main(int argc, char* argv[]) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  int status = 1;
-  try {
-    status = Draw(argv[0], args);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quenlix-draw: %s\n", e.what());
-  } catch (const std::exception* e) {
-    std::fprintf(stderr, "quenlix-draw: %s\n", e->what());
-  }
-  std::fflush(stdout);
-  // V8 and the engine are left as they are; no teardown runs at exit.
-  std::_Exit(status);
+  quenlix::RunTool("quenlix-draw", [&] { return Draw(argv[0], args); });
 }
