@@ -13,6 +13,7 @@
 namespace quenlix {
 namespace {
 
+using quenlix_test::ExpectThrowsWithMessage;
 using quenlix_test::Filler;
 using quenlix_test::Read;
 using FillerTest = quenlix_test::PredicateTest;
@@ -78,12 +79,8 @@ TEST_F(FillerTest, ReadingFaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      Filler(nullptr, c.text);
-      ADD_FAILURE() << "no exception";
-    } catch (const CFiller::CMisconstructedFiller& e) {
-      EXPECT_STREQ(c.message, e.what());
-    }
+    ExpectThrowsWithMessage<CFiller::CMisconstructedFiller>(
+        [&] { Filler(nullptr, c.text); }, c.message);
   }
   EXPECT_EQ(alive, RefHandle<CFiller>::RegisteredCount());
 }
@@ -365,12 +362,8 @@ TEST_F(FillerTest, MatchResultTexts) {
 TEST_F(FillerTest, UnknownKindCannotBePrinted) {
   RefHandle<CFiller> f = Filler(nullptr, "x");
   f->SetKind(static_cast<FillerKind>(10));
-  try {
-    f->ToString(false);
-    ADD_FAILURE() << "no exception";
-  } catch (const CFiller::CMisconstructedFiller& e) {
-    EXPECT_STREQ("Unknown filler type.", e.what());
-  }
+  ExpectThrowsWithMessage<CFiller::CMisconstructedFiller>(
+      [&] { f->ToString(false); }, "Unknown filler type.");
 }
 
 TEST_F(FillerTest, OperatorKinds) {

@@ -15,6 +15,7 @@
 namespace quenlix {
 namespace {
 
+using quenlix_test::ExpectThrowsWithMessage;
 using quenlix_test::Filler;
 using quenlix_test::Read;
 using FormulaTest = quenlix_test::PredicateTest;
@@ -111,12 +112,8 @@ TEST_F(FormulaTest, Faults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.predicate);
     RefHandle<CPredicate> p = Read(c.predicate);
-    try {
-      p->MathematicalEvaluation(p->GetFiller("F"));
-      ADD_FAILURE() << "no exception";
-    } catch (const CMathematicalError& e) {
-      EXPECT_STREQ(c.message, e.what());
-    }
+    ExpectThrowsWithMessage<CMathematicalError>(
+        [&] { p->MathematicalEvaluation(p->GetFiller("F")); }, c.message);
   }
 }
 
@@ -245,18 +242,10 @@ TEST_F(FunctionCallTest, ScriptFaultsPropagate) {
 }
 
 TEST_F(FunctionCallTest, EndlessCallsStop) {
-  try {
-    Read("Loop.loop()");
-    ADD_FAILURE() << "no exception";
-  } catch (const CPredicate::CMisconstructedPredicateString& e) {
-    EXPECT_STREQ("Function call nesting too deep.", e.what());
-  }
-  try {
-    Read("PP[A:Loop.loop()]");
-    ADD_FAILURE() << "no exception";
-  } catch (const CPredicate::CMisconstructedPredicateString& e) {
-    EXPECT_STREQ("Function call nesting too deep.", e.what());
-  }
+  ExpectThrowsWithMessage<CPredicate::CMisconstructedPredicateString>(
+      [&] { Read("Loop.loop()"); }, "Function call nesting too deep.");
+  ExpectThrowsWithMessage<CPredicate::CMisconstructedPredicateString>(
+      [&] { Read("PP[A:Loop.loop()]"); }, "Function call nesting too deep.");
 }
 
 TEST_F(FunctionCallTest, EachCallHasItsOwnContextWithTheRunGlobals) {

@@ -29,6 +29,18 @@ inline RefHandle<CFiller> Filler(CPredicate* owner, const std::string& text) {
   return RefHandle<CFiller>(new CFiller(owner, text));
 }
 
+// Runs `call`, which must throw an `E` whose text is `message`. An exception
+// of another type escapes, failing the test.
+template <class E, class Call>
+void ExpectThrowsWithMessage(Call&& call, const char* message) {
+  try {
+    call();
+    ADD_FAILURE() << "no exception";
+  } catch (const E& e) {
+    EXPECT_STREQ(message, e.what());
+  }
+}
+
 class PredicateTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -9,6 +9,7 @@
 namespace quenlix {
 namespace {
 
+using quenlix_test::ExpectThrowsWithMessage;
 using quenlix_test::Filler;
 using quenlix_test::Read;
 using PredicateStringTest = quenlix_test::PredicateTest;
@@ -114,12 +115,8 @@ TEST_F(PredicateStringTest, Misconstructions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     RefHandle<CPredicate> p(new CPredicate());
-    try {
-      p->SetPredicateString(c.input);
-      ADD_FAILURE() << "no exception";
-    } catch (const CPredicate::CMisconstructedPredicateString& e) {
-      EXPECT_STREQ(c.message, e.what());
-    }
+    ExpectThrowsWithMessage<CPredicate::CMisconstructedPredicateString>(
+        [&] { p->SetPredicateString(c.input); }, c.message);
   }
 }
 
@@ -136,12 +133,8 @@ TEST_F(PredicateStringTest, FillerFaultsPassThrough) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     RefHandle<CPredicate> p(new CPredicate());
-    try {
-      p->SetPredicateString(c.input);
-      ADD_FAILURE() << "no exception";
-    } catch (const CFiller::CMisconstructedFiller& e) {
-      EXPECT_STREQ(c.message, e.what());
-    }
+    ExpectThrowsWithMessage<CFiller::CMisconstructedFiller>(
+        [&] { p->SetPredicateString(c.input); }, c.message);
   }
 }
 
@@ -172,12 +165,9 @@ TEST_F(PredicateStringTest, NestingIsBounded) {
   RefHandle<CPredicate> deep = Read(Nested(CPredicate::kMaxNesting));
   EXPECT_EQ(Nested(CPredicate::kMaxNesting), deep->ToString(false));
   RefHandle<CPredicate> p(new CPredicate());
-  try {
-    p->SetPredicateString(Nested(CPredicate::kMaxNesting + 1));
-    ADD_FAILURE() << "no exception";
-  } catch (const CPredicate::CMisconstructedPredicateString& e) {
-    EXPECT_STREQ("Function call nesting too deep.", e.what());
-  }
+  ExpectThrowsWithMessage<CPredicate::CMisconstructedPredicateString>(
+      [&] { p->SetPredicateString(Nested(CPredicate::kMaxNesting + 1)); },
+      "Function call nesting too deep.");
   // The reader is usable again afterwards.
   EXPECT_EQ("PP[A:PP[A:1]]", Read(Nested(2))->ToString(false));
 }
@@ -188,22 +178,14 @@ TEST_F(PredicateStringTest, Primitives) {
   EXPECT_EQ(DO, p->PrimitiveFromString("DO"));
   for (const char* bad : {"UNSET", "ptrans", " PP", "", "XYZ"}) {
     SCOPED_TRACE(bad);
-    try {
-      p->PrimitiveFromString(bad);
-      ADD_FAILURE() << "no exception";
-    } catch (const CPredicate::CMisconstructedPredicateString& e) {
-      EXPECT_STREQ("Unknown primitive string.", e.what());
-    }
+    ExpectThrowsWithMessage<CPredicate::CMisconstructedPredicateString>(
+        [&] { p->PrimitiveFromString(bad); }, "Unknown primitive string.");
   }
   EXPECT_EQ("UNSET", p->PrimitiveToString(UNSET));
   EXPECT_EQ("SPEAK", p->PrimitiveToString(SPEAK));
   for (int bad : {-1, 17}) {
-    try {
-      p->PrimitiveToString(bad);
-      ADD_FAILURE() << "no exception";
-    } catch (const CPredicate::CMisconstructedPredicateString& e) {
-      EXPECT_STREQ("A primitive is not handled.", e.what());
-    }
+    ExpectThrowsWithMessage<CPredicate::CMisconstructedPredicateString>(
+        [&] { p->PrimitiveToString(bad); }, "A primitive is not handled.");
   }
 }
 
