@@ -248,6 +248,22 @@ def text(lemma):
     return lemma.replace("_", " ")
 
 
+def usable_lemmas(wordnet, name):
+    """The lemmas of an index file that can be dictionary words, in order."""
+    lemmas = (text(lemma) for lemma, _ in read_index(wordnet, name))
+    return [lemma for lemma in lemmas if USABLE_LEMMA.match(lemma)]
+
+
+def exception_forms(wordnet, name, lemmas):
+    """Lemma -> its usable forms in the exception file, for `lemmas` only."""
+    forms = {}
+    for form, lemma in read_exceptions(wordnet, name):
+        form, lemma = text(form), text(lemma)
+        if lemma in lemmas and USABLE_LEMMA.match(form):
+            forms.setdefault(lemma, []).append(form)
+    return forms
+
+
 def build(wordnet):
     lex = Lexicon()
     closed = closed_class()
@@ -268,13 +284,8 @@ def build(wordnet):
         act = VERB_FILE_ACTS.get(verb_synsets.get(first, (0, []))[0])
         if act:
             seed_acts[lemma] = act
-    lemma_set = set(verb_lemmas)
     irregular = irregular_verbs()
-    exceptions = {}
-    for form, lemma in read_exceptions(wordnet, "verb"):
-        form, lemma = text(form), text(lemma)
-        if lemma in lemma_set and USABLE_LEMMA.match(form):
-            exceptions.setdefault(lemma, []).append(form)
+    exceptions = exception_forms(wordnet, "verb", set(verb_lemmas))
 
     # Irregular forms of every verb go in before any regular form, so that
     # SAW reads SEE,PAST before SAW,BASE.
@@ -309,14 +320,8 @@ def build(wordnet):
     # their singular only.
     noun_synsets = read_data(wordnet, "noun")
     proper = proper_lemmas(noun_synsets)
-    noun_lemmas = [text(l) for l, _ in read_index(wordnet, "noun")]
-    noun_lemmas = [l for l in noun_lemmas if USABLE_LEMMA.match(l)]
-    noun_set = set(noun_lemmas)
-    noun_exceptions = {}
-    for form, lemma in read_exceptions(wordnet, "noun"):
-        form, lemma = text(form), text(lemma)
-        if lemma in noun_set and USABLE_LEMMA.match(form):
-            noun_exceptions.setdefault(lemma, []).append(form)
+    noun_lemmas = usable_lemmas(wordnet, "noun")
+    noun_exceptions = exception_forms(wordnet, "noun", set(noun_lemmas))
     for lemma in noun_lemmas:
         up = lemma.upper()
         if lemma in proper:
@@ -331,13 +336,9 @@ def build(wordnet):
             lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
 
     # Adjectives: base forms, the exception list, then -er and -est.
-    adj_lemmas = [text(l) for l, _ in read_index(wordnet, "adj")]
-    adj_lemmas = [l for l in adj_lemmas if USABLE_LEMMA.match(l)]
+    adj_lemmas = usable_lemmas(wordnet, "adj")
     adj_set = set(adj_lemmas)
-    adj_exceptions = {}
-    for form, lemma in read_exceptions(wordnet, "adj"):
-        if lemma in adj_set and USABLE_LEMMA.match(form):
-            adj_exceptions.setdefault(lemma, []).append(form)
+    adj_exceptions = exception_forms(wordnet, "adj", adj_set)
     for lemma in adj_lemmas:
         up = lemma.upper()
         lex.add(lemma, "ADJ", (up,))
@@ -351,13 +352,8 @@ def build(wordnet):
 
     # Adverbs: base forms and the exception list; the short adverbs that are
     # also comparable adjectives (fast, hard, late) take -er and -est too.
-    adv_lemmas = [text(l) for l, _ in read_index(wordnet, "adv")]
-    adv_lemmas = [l for l in adv_lemmas if USABLE_LEMMA.match(l)]
-    adv_set = set(adv_lemmas)
-    adv_exceptions = {}
-    for form, lemma in read_exceptions(wordnet, "adv"):
-        if lemma in adv_set and USABLE_LEMMA.match(form):
-            adv_exceptions.setdefault(lemma, []).append(form)
+    adv_lemmas = usable_lemmas(wordnet, "adv")
+    adv_exceptions = exception_forms(wordnet, "adv", set(adv_lemmas))
     for lemma in adv_lemmas:
         up = lemma.upper()
         lex.add(lemma, "ADV", (up,))
