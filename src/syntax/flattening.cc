@@ -168,32 +168,19 @@ bool ExpandAlternativesInto(const std::string& line, std::size_t limit,
   return true;
 }
 
-// Whether the optional variants of a line and then their alternatives give
-// at most kMaxRulesPerLine rules. The counting expands the alternatives as
-// the second pass will, so it meets the part-of-speech names in the same
-// order.
-bool WithinRuleLimit(const std::vector<std::string>& optional_variants,
-                     AlternativeLabels& alternatives) {
+// The rules of a line's optional variants, each variant's alternatives in
+// turn, into `rules`; false when they would be more than kMaxRulesPerLine.
+bool ExpandVariants(const std::vector<std::string>& optional_variants,
+                    AlternativeLabels& alternatives,
+                    std::vector<std::string>& rules) {
   if (optional_variants.empty()) return false;
-  std::size_t rules = 0;
   for (const std::string& variant : optional_variants) {
-    std::vector<std::string> expanded;
-    if (!ExpandAlternativesInto(variant, kMaxRulesPerLine - rules, alternatives,
-                                expanded)) {
+    if (!ExpandAlternativesInto(variant, kMaxRulesPerLine, alternatives,
+                                rules)) {
       return false;
     }
-    rules += expanded.size();
   }
   return true;
-}
-
-std::vector<std::string> ExpandAlternativesWith(
-    const std::string& line, AlternativeLabels& alternatives) {
-  std::vector<std::string> variants;
-  if (!ExpandAlternativesInto(line, kMaxRulesPerLine, alternatives, variants)) {
-    variants.clear();
-  }
-  return variants;
 }
 
 }  // namespace
@@ -208,40 +195,45 @@ std::vector<std::string> ExpandOptionalGroups(const std::string& line) {
 }
 
 std::vector<std::string> ExpandAlternatives(const std::string& line) {
+  std::vector<std::string> variants;
   AlternativeLabels alternatives;
-  return ExpandAlternativesWith(line, alternatives);
+  if (!ExpandAlternativesInto(line, kMaxRulesPerLine, alternatives, variants)) {
+    variants.clear();
+  }
+  return variants;
 }
 
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file) {
-  std::string line;
-  AlternativeLabels alternatives;
+  // The optional variants go to the temporary file as the first pass's
+  // record. Their alternatives are expanded once, to check the limit, and
+  // kept for the flat file; an empty variant gives no rule.
+  std::vector<std::string> flat_rules;
   {
     std::ifstream in(syntax_file, std::ios::in | std::ios::binary);
     LineWriter out(kFlatteningTempFile);
+    AlternativeLabels alternatives;
+    std::string line;
+    std::vector<std::string> rules;
     for (int number = 1; ReadLine(in, line); ++number) {
       if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
       if (line.empty()) continue;
       const std::vector<std::string> variants = ExpandOptionalGroups(line);
-      if (!WithinRuleLimit(variants, alternatives)) {
+      rules.clear();
+      if (!ExpandVariants(variants, alternatives, rules)) {
         Output("Line %d of %s gives more than %d rules; it is skipped.\n",
                number, syntax_file.c_str(), static_cast<int>(kMaxRulesPerLine));
         continue;
       }
       for (const std::string& variant : variants) out.Write(variant);
+      for (std::string& rule : rules) {
+        if (!rule.empty()) flat_rules.push_back(std::move(rule));
+      }
     }
     out.Close();
   }
-  std::ifstream in(kFlatteningTempFile, std::ios::in | std::ios::binary);
   LineWriter out(flat_file);
-  while (ReadLine(in, line)) {
-    if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
-    if (line.empty()) continue;
-    for (const std::string& variant :
-         ExpandAlternativesWith(line, alternatives)) {
-      out.Write(variant);
-    }
-  }
+  for (const std::string& rule : flat_rules) out.Write(rule);
   out.Close();
 }
 

@@ -19,11 +19,12 @@ extern const char kFlatteningTempFile[];
 // than a grammar line needs, while twenty-two optional groups took 8 GB.
 extern const std::size_t kMaxRulesPerLine;
 
-// Rewrites `syntax_file` into `flat_file` through "temp.txt", each written
-// line ending in CR LF. A missing syntax file gives an empty flat file. A
-// line that would give more than kMaxRulesPerLine rules is skipped with a
-// message that names it. Part-of-speech names met in bracketed groups are
-// registered. A file that cannot be written throws FileWriteErrorException.
+// Rewrites `syntax_file` into `flat_file`, leaving the optional variants of
+// its lines in "temp.txt"; each written line ends in CR LF. A missing syntax
+// file gives an empty flat file. A line that would give more than
+// kMaxRulesPerLine rules is skipped with a message that names it.
+// Part-of-speech names met in bracketed groups are registered. A file that
+// cannot be written throws FileWriteErrorException.
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file);
 
