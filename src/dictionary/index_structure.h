@@ -284,7 +284,7 @@ class IndexStructure {
   // Tree helpers (ternary_tree.cc).
   RefHandle<IndexNode> CreateChild(const IndexNode& parent,
                                    const std::string& segment);
-  RefHandle<IndexNode> NewTail(IndexNode& node, std::size_t k);
+  RefHandle<IndexNode> NewTail(IndexNode& node, std::string segment);
   RefHandle<IndexNode> Split(const RefHandle<IndexNode>& node, std::size_t k);
   void CutToWidth(RefHandle<IndexNode> node);
   void AdoptChildren(const IndexNode& node);

@@ -52,13 +52,14 @@ void IndexStructure::AdoptChildren(const IndexNode& node) {
   }
 }
 
-// A new eq-child candidate for `node`: its segment from index k on, its
-// links and its entry (taken from `node`), touched as modified. The caller
-// links it in and shortens `node`.
-RefHandle<IndexNode> IndexStructure::NewTail(IndexNode& node, std::size_t k) {
+// A new eq-child candidate for `node` with `segment`, the links of `node`
+// and its entry (taken from `node`), touched as modified. The caller links
+// it in and shortens `node`.
+RefHandle<IndexNode> IndexStructure::NewTail(IndexNode& node,
+                                             std::string segment) {
   RefHandle<IndexNode> tail = CreateNode();
   tail->parent_ = node.id_;
-  tail->segment_ = node.segment_.substr(k);
+  tail->segment_ = std::move(segment);
   tail->lo_ = node.lo_;
   tail->eq_ = node.eq_;
   tail->hi_ = node.hi_;
@@ -71,7 +72,7 @@ RefHandle<IndexNode> IndexStructure::NewTail(IndexNode& node, std::size_t k) {
 // child that takes over the node's children and entry. Returns the child.
 RefHandle<IndexNode> IndexStructure::Split(const RefHandle<IndexNode>& node,
                                            std::size_t k) {
-  RefHandle<IndexNode> tail = NewTail(*node, k);
+  RefHandle<IndexNode> tail = NewTail(*node, node->segment_.substr(k));
   node->eq_ = tail->id_;
   AdoptChildren(*tail);
   CutToWidth(tail);
@@ -92,14 +93,8 @@ void IndexStructure::CutToWidth(RefHandle<IndexNode> node) {
   node->segment_.assign(whole, 0, max_segment_length_);
   for (std::size_t k = max_segment_length_; k < whole.size();
        k += max_segment_length_) {
-    RefHandle<IndexNode> tail = CreateNode();
-    tail->parent_ = node->id_;
-    tail->segment_.assign(whole, k, max_segment_length_);
-    tail->lo_ = node->lo_;
-    tail->eq_ = node->eq_;
-    tail->hi_ = node->hi_;
-    tail->entry_ = std::move(node->entry_);
-    Touch(*tail, true);
+    RefHandle<IndexNode> tail =
+        NewTail(*node, whole.substr(k, max_segment_length_));
     node->hi_ = 0;
     node->eq_ = tail->id_;
     node->lo_ = 0;
