@@ -32,13 +32,6 @@ CPredicate* HolderPredicate(v8::Isolate* isolate,
   return predicate;
 }
 
-// The argument at `index` as text; "" when it is missing or undefined.
-std::string OptionalText(const v8::FunctionCallbackInfo<v8::Value>& info,
-                         int index) {
-  if (info.Length() <= index || info[index]->IsUndefined()) return "";
-  return ToNativeString(info[index]);
-}
-
 void SetRoleFillerPairMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;

@@ -397,6 +397,12 @@ std::string ToNativeString(v8::Local<v8::Value> value) {
   return s;
 }
 
+std::string OptionalText(const v8::FunctionCallbackInfo<v8::Value>& info,
+                         int index) {
+  if (info.Length() <= index || info[index]->IsUndefined()) return "";
+  return ToNativeString(info[index]);
+}
+
 std::int32_t ToNativeInteger(v8::Local<v8::Value> value) {
   std::int32_t n = 0;
   ConvertInValueContext(value,

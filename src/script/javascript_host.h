@@ -108,6 +108,9 @@ v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,
 // The value's string form, byte for byte; throws CMathematicalError when it
 // has none. Characters above 255 keep their low byte.
 std::string ToNativeString(v8::Local<v8::Value> value);
+// Argument `index` of a call as text; "" when it is missing or undefined.
+std::string OptionalText(const v8::FunctionCallbackInfo<v8::Value>& info,
+                         int index);
 // The value as a 32-bit integer; throws CMathematicalError when it has none.
 std::int32_t ToNativeInteger(v8::Local<v8::Value> value);
 

@@ -36,12 +36,6 @@ v8::Local<v8::Value> NodeValue(v8::Isolate* isolate, POSNode* node) {
   return wrapper;
 }
 
-// The first argument as text; "" when it is missing or undefined.
-std::string OptionalText(const v8::FunctionCallbackInfo<v8::Value>& info) {
-  if (info.Length() == 0 || info[0]->IsUndefined()) return std::string();
-  return ToNativeString(info[0]);
-}
-
 template <class Read>
 void Property(const v8::PropertyCallbackInfo<v8::Value>& info, Read read) {
   v8::Isolate* isolate = info.GetIsolate();
@@ -127,7 +121,7 @@ void ToPredicateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   POSNode* node = NodeOf(isolate, info.This());
   if (node == nullptr) return;
   const std::vector<RefHandle<CPredicate>> predicates =
-      node->CalculatePredicates(OptionalText(info));
+      node->CalculatePredicates(OptionalText(info, 0));
   if (predicates.empty()) {
     info.GetReturnValue().Set(0);
     return;
@@ -146,7 +140,7 @@ void TraceMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   POSNode* node = NodeOf(info.GetIsolate(), info.This());
   if (node == nullptr) return;
   StartScriptTrace();
-  AddToScriptTrace(OptionalText(info), nullptr, node);
+  AddToScriptTrace(OptionalText(info, 0), nullptr, node);
   info.GetReturnValue().Set(0);
 }
 
