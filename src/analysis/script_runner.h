@@ -25,7 +25,10 @@ namespace quenlix {
 // predicate is not aborted; otherwise it is `input`. A missing script, or
 // one that does not compile, runs nothing, prints nothing and gives `input`
 // with `*success` false. A word script (kind 3) that gives no result on a
-// node with exactly one leaf below it runs again on that leaf.
+// node with exactly one leaf below it runs again on that leaf, unless a
+// limit stopped it (script_budget.h). A script that a limit stopped while it
+// was the one running fails at once, running nothing, for the rest of the
+// test case.
 //
 // Script exceptions and native failures during the run, whatever their
 // type, count as a failed run and are not passed on; a pointer exception is

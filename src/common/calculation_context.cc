@@ -74,6 +74,8 @@ void CalculationContext::ApplySetting(const std::string& key,
     syntactic_analysis_trace_ = flag;
   } else if (key == "DISAMBIGUATION") {
     disambiguation_ = value;
+  } else if (key == "SCRIPTTIMEOUT") {
+    script_timeout_ = ParseSettingInteger(value);
   } else if (key == "FAILUREREASON") {
     if (value == "TRUE" || value == "FALSE" || id_.empty() ||
         value.find(':') != std::string::npos) {
@@ -112,6 +114,7 @@ SettingKind KindOfSetting(const std::string& key) {
       {"SYNTACTICANALYSISTRACE", SettingKind::kFlag},
       {"DISAMBIGUATION", SettingKind::kScriptName},
       {"FAILUREREASON", SettingKind::kFailureReason},
+      {"SCRIPTTIMEOUT", SettingKind::kInteger},
   };
   for (const auto& setting : kSettings) {
     if (key == setting.key) return setting.kind;

@@ -15,6 +15,11 @@ namespace quenlix {
 class CPredicate;
 class StackBasedContext;
 
+// The milliseconds a script run may take when SCRIPTTIMEOUT is not set: far
+// more than any script of the analysis needs, little enough that a script
+// that never ends costs the run a moment.
+constexpr std::int32_t kDefaultScriptTimeout = 3000;
+
 // The settings of one test case, and the result predicate that scripts may
 // set. A new context holds the defaults and no result predicate; a copy
 // (made when a block of the test-case file opens) copies every setting and
@@ -80,6 +85,8 @@ class CalculationContext {
   void ApplySetting(const std::string& key, const std::string& value);
 
   std::string GetFailureReason() const { return failure_reason_; }
+  // Milliseconds a script run may take (SCRIPTTIMEOUT); 0 or less: no limit.
+  std::int32_t GetScriptTimeout() const { return script_timeout_; }
 
  private:
   RefHandle<CPredicate> result_predicate_;
@@ -106,6 +113,7 @@ class CalculationContext {
   bool javascript_trace_ = false;
   std::string failure_reason_ = "FALSE";
   std::int32_t parsing_ = 0;
+  std::int32_t script_timeout_ = kDefaultScriptTimeout;
 };
 
 // How the value of a setting is read.

@@ -83,6 +83,15 @@ void ClearFileCache() {
   cache.texts.clear();
   // Each Global disposes its script as the map destroys it.
   cache.scripts.clear();
+  cache.stopped.clear();
+}
+
+void MarkScriptStopped(const std::string& path) {
+  FileCache::Instance().stopped.insert(path);
+}
+
+bool WasScriptStopped(const std::string& path) {
+  return FileCache::Instance().stopped.count(path) != 0;
 }
 
 std::string LoadScript(const std::string& name, int kind, std::string* path,
