@@ -24,10 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 enum StopReason { kNotStopped = 0, kOutOfTime = 1, kOutOfHeap = 2 };
 
-// How much the heap cap grows each time V8 finds the heap near it while a
-// stopped run unwinds: enough for the allocation under way to succeed.
-constexpr std::size_t kHeapRaise = std::size_t{64} << 20;
-
 struct Watchdog {
   std::mutex mutex;
   std::condition_variable wake;
@@ -112,7 +108,10 @@ std::size_t NearHeapLimit(void* data, std::size_t current_limit,
   if (g_guards > 0 && Dog().stop.compare_exchange_strong(none, kOutOfHeap)) {
     isolate->TerminateExecution();
   }
-  return current_limit + kHeapRaise;
+  // V8 finds the heap near its cap after the fact, when it may already be
+  // well beyond it; it aborts unless the new cap leaves room. Doubling
+  // does, and it lasts only until the stopped run's garbage is collected.
+  return 2 * current_limit;
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ TEST(ScriptLimitsTest, EveryKindOfEndlessScriptIsStoppedAndTheRunGoesOn) {
     dir.Write("TestCases/SimpleTestCases.txt", Format(kTestCases, c.content));
     RunResult r = dir.Run();
     EXPECT_EQ(0, r.status) << r.out;
+    // A stop is no script failure, nor are the runs it cut short.
+    EXPECT_EQ(std::string::npos, r.err.find("without an exception")) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("terminated")) << r.err;
     const std::string header =
         "\nEvaluating: \"" + std::string(c.content) + "\" (ID:stuck)\n";
     const std::size_t stuck = r.out.find(header);
@@ -151,6 +154,7 @@ TEST(ScriptLimitsTest, AScriptThatFillsTheHeapFailsAndTheProcessLives) {
                          "SCRIPTTIMEOUT = 0"));
   RunResult r = dir.Run();
   EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_EQ(std::string::npos, r.err.find("without an exception")) << r.err;
   const std::string expected =
       std::string("\nEvaluating: \"") + kGave +
       "\" (ID:stuck)\n"

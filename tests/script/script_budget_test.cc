@@ -141,8 +141,10 @@ TEST_F(ScriptBudgetTest, FillingTheHeapStopsTheRunAndTheNextOneWorks) {
       "Script stopped: \"test\" filled the script heap (limit %d MiB).",
       static_cast<int>(kScriptHeapLimit >> 20));
   std::string printed;
-  EXPECT_EQ(expected,
-            Stop("var kept = []; while (true) kept.push({a: 1});", &printed));
+  EXPECT_EQ(expected, Stop("(function() {"
+                           "  var kept = []; while (true) kept.push({a: 1});"
+                           "})()",
+                           &printed));
   EXPECT_EQ(expected + "\n", printed);
   EXPECT_EQ("2", Run("1 + 1"));
   // What the stopped run kept is garbage now: a run may use the heap again.
