@@ -39,6 +39,8 @@ struct HostState {
   std::string trace;
   bool trace_on = false;
   std::exception_ptr failure;
+  // Where the kept failure's call was made.
+  ScriptFailure failure_place;
   ScriptRunObserver observer;
 };
 
@@ -92,6 +94,36 @@ std::string ExceptionText(v8::Isolate* isolate, const v8::TryCatch& caught) {
   return OneByteText(isolate, text);
 }
 
+}  // namespace
+
+ScriptFailure CaughtScriptFailure(v8::Isolate* isolate,
+                                  const v8::TryCatch& caught,
+                                  const std::string& name) {
+  ScriptFailure failure;
+  failure.path = name;
+  failure.message = ExceptionText(isolate, caught);
+  v8::HandleScope scope(isolate);
+  v8::Local<v8::Message> message = caught.Message();
+  if (message.IsEmpty()) return failure;
+  v8::TryCatch inner(isolate);
+  v8::Local<v8::Context> context = isolate->GetCurrentContext();
+  if (context.IsEmpty()) return failure;
+  v8::Local<v8::Value> resource = message->GetScriptResourceName();
+  if (!resource.IsEmpty() && resource->IsString()) {
+    failure.path = OneByteText(isolate, resource.As<v8::String>());
+  }
+  failure.line = message->GetLineNumber(context).FromMaybe(0);
+  failure.column = message->GetStartColumn(context).FromMaybe(-1) + 1;
+  failure.end_column = message->GetEndColumn(context).FromMaybe(-1) + 1;
+  v8::Local<v8::String> source;
+  if (message->GetSourceLine(context).ToLocal(&source)) {
+    failure.source_line = OneByteText(isolate, source);
+  }
+  return failure;
+}
+
+namespace {
+
 std::string FailureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
@@ -102,6 +134,44 @@ std::string FailureText(const std::exception_ptr& failure) {
   } catch (...) {
     return "unknown exception";
   }
+}
+
+bool IsScriptError(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ScriptError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The script line being run now: the innermost frame of the script stack.
+ScriptFailure CurrentScriptPlace(v8::Isolate* isolate) {
+  ScriptFailure place;
+  v8::HandleScope scope(isolate);
+  v8::Local<v8::StackTrace> stack =
+      v8::StackTrace::CurrentStackTrace(isolate, 1, v8::StackTrace::kDetailed);
+  if (stack.IsEmpty() || stack->GetFrameCount() < 1) return place;
+  v8::Local<v8::StackFrame> frame = stack->GetFrame(isolate, 0);
+  v8::Local<v8::String> name = frame->GetScriptName();
+  if (!name.IsEmpty()) place.path = OneByteText(isolate, name);
+  place.line = frame->GetLineNumber();
+  place.column = frame->GetColumn();
+  v8::Local<v8::String> source = frame->GetScriptSource();
+  if (!source.IsEmpty() && place.line > 0) {
+    const std::string text = OneByteText(isolate, source);
+    std::size_t start = 0;
+    for (int line = 1; line < place.line && start != std::string::npos;
+         ++line) {
+      start = text.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start != std::string::npos) {
+      place.source_line = text.substr(start, text.find('\n', start) - start);
+    }
+  }
+  return place;
 }
 
 void NativeTrampoline(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -272,7 +342,10 @@ v8::Local<v8::FunctionTemplate> NewNativeFunction(
 
 void KeepNativeFailure(v8::Isolate* isolate, std::exception_ptr failure) {
   HostState& state = State();
-  if (!state.failure) state.failure = failure;
+  if (!state.failure) {
+    state.failure = failure;
+    state.failure_place = CurrentScriptPlace(isolate);
+  }
   if (isolate->IsExecutionTerminating()) return;
   isolate->TerminateExecution();
   v8::HandleScope scope(isolate);
@@ -311,6 +384,7 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
   v8::Local<v8::Value> result;
   std::exception_ptr failure;
   std::string error;
+  ScriptFailure place;
   {
     v8::TryCatch caught(isolate);
     bool ran;
@@ -326,8 +400,12 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
     }
     if (failure) {
       error = FailureText(failure);
+      place = std::move(state.failure_place);
+      place.message = error;
+      if (place.path.empty()) place.path = name;
     } else if (!ran) {
-      error = ExceptionText(isolate, caught);
+      place = CaughtScriptFailure(isolate, caught, name);
+      error = place.message;
     }
   }
 
@@ -345,8 +423,11 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
     }
     PrintTraceFooter(context, result_text, indent);
   }
+  if (failed && !noTrace && !(failure && IsScriptError(failure))) {
+    NoteScriptFailure(place);
+  }
   if (failure) std::rethrow_exception(failure);
-  if (failed) throw CMathematicalError(error);
+  if (failed) throw ScriptError(std::move(place));
   return scope.Escape(result);
 }
 
@@ -366,7 +447,9 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
     v8::ScriptOrigin origin(isolate, ToScriptString(isolate, name));
     if (!v8::Script::Compile(context, ToScriptString(isolate, source), &origin)
              .ToLocal(&script)) {
-      throw CMathematicalError(ExceptionText(isolate, caught));
+      ScriptFailure failure = CaughtScriptFailure(isolate, caught, name);
+      if (!noTrace) NoteScriptFailure(failure);
+      throw ScriptError(std::move(failure));
     }
   } else {
     script = precompiled->BindToCurrentContext();

@@ -207,13 +207,15 @@ bool GetCompiledScript(const std::string& path,
   }
   const std::string text = GetFileText(path);
   if (text.empty()) return false;
-  // Not verbose: a script that does not compile counts as missing, silently.
+  // A script that does not compile counts as missing; the author is told
+  // where it fails.
   v8::TryCatch caught(isolate);
   v8::ScriptOrigin origin(isolate, ToScriptString(isolate, path));
   v8::ScriptCompiler::Source source(ToScriptString(isolate, text), origin);
   v8::Local<v8::UnboundScript> script;
   if (!v8::ScriptCompiler::CompileUnboundScript(isolate, &source)
            .ToLocal(&script)) {
+    NoteScriptFailure(CaughtScriptFailure(isolate, caught, path));
     return false;
   }
   scripts[path].Reset(isolate, script);

@@ -59,8 +59,8 @@ std::string GetFileText(const std::string& path);
 // The script at `path` compiled with no context and named `path` in V8's
 // messages, compiled at the first request and then served from the cache.
 // False, with `*compiled` untouched, for a missing or empty file or one that
-// does not compile; nothing is printed and a failed compile is tried again
-// at the next request. Needs a handle scope and an entered context.
+// does not compile; a compile error is noted (NoteScriptFailure) and tried
+// again at the next request. Needs a handle scope and an entered context.
 bool GetCompiledScript(const std::string& path,
                        v8::Local<v8::UnboundScript>* compiled);
 
