@@ -68,6 +68,8 @@ void CalculationContext::ApplySetting(const std::string& key,
     javascript_trace_ = flag;
   } else if (key == "DEFINITIONNEEDED") {
     definition_needed_ = flag;
+  } else if (key == "EXPLAIN") {
+    explain_ = flag;
   } else if (key == "FEEDBACK") {
     feedback_ = value;
   } else if (key == "SYNTACTICANALYSISTRACE") {
@@ -108,6 +110,7 @@ SettingKind KindOfSetting(const std::string& key) {
       {"DETECTPUNCTUATION", SettingKind::kText},
       {"JAVASCRIPTTRACE", SettingKind::kFlag},
       {"DEFINITIONNEEDED", SettingKind::kFlag},
+      {"EXPLAIN", SettingKind::kFlag},
       {"FEEDBACK", SettingKind::kScriptName},
       {"SYNTACTICANALYSISTRACE", SettingKind::kFlag},
       {"DISAMBIGUATION", SettingKind::kScriptName},
