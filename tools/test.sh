@@ -9,7 +9,7 @@
 #               leak checking stays on for the program's code.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base python3"
+export QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base wamerican python3"
 
 if [ "${1:-}" = "--sanitize" ]; then
   build=${QUENLIX_SANITIZE_DIR:-$root/build-sanitize}
