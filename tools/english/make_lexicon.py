@@ -503,8 +503,9 @@ def datum(form, analysis):
 
 
 # Closed-class words that keep WordNet's verb readings beside their own:
-# the auxiliaries "have" and "do" are main verbs too.
-KEEPS_VERB = {"have", "has", "had", "do", "does", "did"}
+# the auxiliaries "have" and "do" are main verbs too, and so are "won" and
+# "don", the first halves of "won't" and "don't".
+KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don"}
 
 
 def write_streams(path, lex, closed, closed_words, names):

@@ -43,8 +43,8 @@ function isComplete(p) {
   return !isClause(object) || isComplete(object) || object.roles.TIME === undefined;
 }
 
-// The filled roles of a clause's acts; a state counts what it says of its
-// subject and its time.
+// The filled roles of a clause's acts, those of a clause as object
+// included; a state counts what it says of its subject and its time.
 function filledRoles(p) {
   if (p.primitive == "PP") return 2;
   if (p.primitive == "NOT") return filledRoles(parsePredicate(p.roles.VALUE));
@@ -52,7 +52,9 @@ function filledRoles(p) {
     return filledRoles(parsePredicate(p.roles.VALUE1)) +
            filledRoles(parsePredicate(p.roles.VALUE2));
   }
-  return Object.keys(p.roles).length;
+  var n = Object.keys(p.roles).length;
+  var object = parsePredicate(p.roles.OBJECT || "");
+  return isClause(object) ? n + filledRoles(object) : n;
 }
 
 // All role-filler pairs, nested ones included.

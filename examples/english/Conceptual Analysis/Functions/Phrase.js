@@ -284,6 +284,7 @@ function resolve(text, subject, how) {
   }
   var act;
   if (r.S_STATE !== undefined) {
+    if (!time) return "";
     act = state(r, subject, time);
   } else {
     act = action(r, subject, how);

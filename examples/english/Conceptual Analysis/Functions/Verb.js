@@ -2,7 +2,7 @@
 // DO[VERB/FORMS/TIME/NEG/MODE/VOICE]: the verb's lemma, the features of its
 // form, and what its auxiliaries and modal say. TIME is left out when the
 // verb stands alone: the clause decides it from the subject (Phrase.js).
-uses(Common.js);
+// It needs Common.js, which Phrase.js includes before it.
 
 var MODAL_TIMES = {WILL: "FUTURE", SHALL: "FUTURE"};
 
