@@ -221,6 +221,10 @@ int ReplaceText(std::string& text, const std::string& search,
   return count;
 }
 
+std::string CountOf(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string EscapeQuestionMarks(const std::string& s) {
   std::string copy = s;
   ReplaceText(copy, "?", "$questionmark$", -1, true);

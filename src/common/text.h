@@ -45,6 +45,10 @@ int ReplaceText(std::string& text, const std::string& search,
                 const std::string& replacement, int max_count,
                 bool case_sensitive);
 
+// "1 run", "3 runs": the number, a blank, then `one` for 1 and `many` for
+// any other number.
+std::string CountOf(int n, const char* one, const char* many);
+
 // `s` with every "?" written as "$questionmark$" (script file names).
 std::string EscapeQuestionMarks(const std::string& s);
 

@@ -14,7 +14,7 @@
 #include "predicates/predicate_script.h"
 #include "run/dictionary_setup.h"
 #include "run/engine.h"
-#include "run/test_cases.h"
+#include "run/test_case_file.h"
 #include "script/javascript_host.h"
 
 namespace quenlix {

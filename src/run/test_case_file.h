@@ -1,8 +1,8 @@
 // The test-case file: brace-delimited blocks of "KEY = value" lines. A block
 // starts with a copy of the settings around it and becomes one test case
 // when it closes, so inner blocks come before the blocks around them.
-#ifndef QUENLIX_RUN_TEST_CASES_H_
-#define QUENLIX_RUN_TEST_CASES_H_
+#ifndef QUENLIX_RUN_TEST_CASE_FILE_H_
+#define QUENLIX_RUN_TEST_CASE_FILE_H_
 
 #include <string>
 #include <vector>
@@ -20,4 +20,4 @@ std::vector<RefHandle<CalculationContext>> ReadTestCases(
 
 }  // namespace quenlix
 
-#endif  // QUENLIX_RUN_TEST_CASES_H_
+#endif  // QUENLIX_RUN_TEST_CASE_FILE_H_

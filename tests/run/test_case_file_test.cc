@@ -1,4 +1,4 @@
-#include "run/test_cases.h"
+#include "run/test_case_file.h"
 
 #include <gtest/gtest.h>
 

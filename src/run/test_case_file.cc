@@ -1,5 +1,5 @@
 // Reader of the test-case file.
-#include "run/test_cases.h"
+#include "run/test_case_file.h"
 
 #include <fstream>
 
