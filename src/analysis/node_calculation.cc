@@ -38,15 +38,15 @@ bool Usable(const RefHandle<CPredicate>& result) {
 void EntityJunction(CPredicate& acc, const std::string& previous) {
   const std::string current = acc.ToString(false);
   try {
-    std::string script = LoadFunctionScript("Hooks");
-    if (!script.empty()) {
-      script += "\r\n\r\nentityJunction(" + ScriptStringLiteral(current) + "," +
-                ScriptStringLiteral(previous) + ")";
+    if (!LoadFunctionScript("Hooks").empty()) {
+      const std::string call = "\r\n\r\nentityJunction(" +
+                               ScriptStringLiteral(current) + "," +
+                               ScriptStringLiteral(previous) + ")";
       v8::Isolate* isolate = JavascriptIsolate();
       v8::HandleScope scope(isolate);
       StackBasedContext context(isolate);
-      v8::Local<v8::Value> value =
-          ExecuteScript(context.Get(isolate), script, "POSNode::Hooks", false);
+      v8::Local<v8::Value> value = ExecuteFunctionCall(
+          context.Get(isolate), "Hooks", call, "POSNode::Hooks");
       acc.SetPredicateString(ValueToString(value, 0));
       return;
     }

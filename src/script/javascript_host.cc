@@ -359,33 +359,27 @@ void KeepNativeFailure(v8::Isolate* isolate, std::exception_ptr failure) {
   }
 }
 
-v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
-                                   const std::string& source,
-                                   const std::string& name, bool noTrace,
-                                   v8::Local<v8::UnboundScript> precompiled) {
+namespace {
+
+// The work both forms of ExecuteScript share once the scripts are compiled:
+// the trace around the run, the run of `first` and then, if it completed,
+// of `second`, and the failures. `source` gives the text the trace and the
+// observer see; it is only made when one of them wants it.
+v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
+                                const std::function<std::string()>& source,
+                                const std::string& name, bool noTrace,
+                                v8::Local<v8::Script> first,
+                                v8::Local<v8::Script> second) {
   v8::Isolate* isolate = context->GetIsolate();
   v8::EscapableHandleScope scope(isolate);
-  v8::Context::Scope context_scope(context);
   HostState& state = State();
-
-  v8::Local<v8::Script> script;
-  if (precompiled.IsEmpty()) {
-    v8::TryCatch caught(isolate);
-    v8::ScriptOrigin origin(isolate, ToScriptString(isolate, name));
-    if (!v8::Script::Compile(context, ToScriptString(isolate, source), &origin)
-             .ToLocal(&script)) {
-      ScriptFailure failure = CaughtScriptFailure(isolate, caught, name);
-      if (!noTrace) NoteScriptFailure(failure);
-      throw ScriptError(std::move(failure));
-    }
-  } else {
-    script = precompiled->BindToCurrentContext();
-  }
-  if (state.observer) state.observer(name, source);
-
   const bool tracing = TraceWanted(noTrace);
+  std::string text;
+  if (state.observer || tracing) text = source();
+  if (state.observer) state.observer(name, text);
+
   const std::string indent(state.depth, '\t');
-  if (tracing) PrintTraceHeader(context, source, indent);
+  if (tracing) PrintTraceHeader(context, text, indent);
 
   v8::Local<v8::Value> result;
   std::exception_ptr failure;
@@ -396,7 +390,8 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
     bool ran;
     {
       DepthGuard depth;
-      ran = script->Run(context).ToLocal(&result);
+      ran = first->Run(context).ToLocal(&result);
+      if (ran && !second.IsEmpty()) ran = second->Run(context).ToLocal(&result);
     }
     failure = state.failure;
     state.failure = nullptr;
@@ -434,6 +429,44 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
   if (failure) std::rethrow_exception(failure);
   if (failed) throw ScriptError(std::move(place));
   return scope.Escape(result);
+}
+
+}  // namespace
+
+v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
+                                   const std::string& source,
+                                   const std::string& name, bool noTrace,
+                                   v8::Local<v8::UnboundScript> precompiled) {
+  v8::Isolate* isolate = context->GetIsolate();
+  v8::EscapableHandleScope scope(isolate);
+  v8::Context::Scope context_scope(context);
+
+  v8::Local<v8::Script> script;
+  if (precompiled.IsEmpty()) {
+    v8::TryCatch caught(isolate);
+    v8::ScriptOrigin origin(isolate, ToScriptString(isolate, name));
+    if (!v8::Script::Compile(context, ToScriptString(isolate, source), &origin)
+             .ToLocal(&script)) {
+      ScriptFailure failure = CaughtScriptFailure(isolate, caught, name);
+      if (!noTrace) NoteScriptFailure(failure);
+      throw ScriptError(std::move(failure));
+    }
+  } else {
+    script = precompiled->BindToCurrentContext();
+  }
+  return scope.Escape(RunScripts(
+      context, [&source] { return source; }, name, noTrace, script,
+      v8::Local<v8::Script>()));
+}
+
+v8::Local<v8::Value> ExecuteScriptParts(
+    v8::Local<v8::Context> context, const std::function<std::string()>& source,
+    const std::string& name, bool noTrace, v8::Local<v8::UnboundScript> first,
+    v8::Local<v8::Script> second) {
+  v8::EscapableHandleScope scope(context->GetIsolate());
+  v8::Context::Scope context_scope(context);
+  return scope.Escape(RunScripts(context, source, name, noTrace,
+                                 first->BindToCurrentContext(), second));
 }
 
 v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,

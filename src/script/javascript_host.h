@@ -113,6 +113,17 @@ v8::Local<v8::Value> ExecuteScript(
     const std::string& name, bool noTrace,
     v8::Local<v8::UnboundScript> precompiled = v8::Local<v8::UnboundScript>());
 
+// As ExecuteScript of one text that runs as two scripts in `context`:
+// `first` (compiled with no context), then, when it completed, `second`
+// (compiled in `context`), whose completion value is the result. The trace
+// and the run observer see the whole text, which `source` gives; it is only
+// asked for when one of them wants it. The caller makes sure the two parts
+// run as the whole text would.
+v8::Local<v8::Value> ExecuteScriptParts(
+    v8::Local<v8::Context> context, const std::function<std::string()>& source,
+    const std::string& name, bool noTrace, v8::Local<v8::UnboundScript> first,
+    v8::Local<v8::Script> second);
+
 // The value's text. For a script object of a wrapped class: "NULL" if it
 // wraps null, otherwise its ScriptText with `mode`. Throws
 // CMathematicalError when the value has no text (a Symbol, a throwing
