@@ -74,6 +74,29 @@ int WildcardMatch(const std::string& text, const std::string& pattern,
 // line that no line break ends are dropped.
 bool ReadLine(std::istream& in, std::string& line);
 
+// ReadLine with the lines numbered as an editor numbers them, for readers
+// that tell where they met something: CR LF counts as one line break, so
+// the empty line read between its CR and LF keeps the number of the line
+// before it.
+class NumberedLineReader {
+ public:
+  explicit NumberedLineReader(std::istream& in) : in_(in) {}
+
+  // As ReadLine.
+  bool Next(std::string& line);
+  // The 1-based number of the line last read.
+  int Number() const { return number_; }
+  // After Next returned false: the last line, which no line break ended and
+  // which was dropped ("" when there is none); Number() is its number.
+  const std::string& Unterminated() const { return unterminated_; }
+
+ private:
+  std::istream& in_;
+  int number_ = 0;
+  bool after_cr_ = false;
+  std::string unterminated_;
+};
+
 }  // namespace quenlix
 
 #endif  // QUENLIX_COMMON_TEXT_H_

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "common/data_files.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "script/javascript_host.h"
@@ -16,17 +17,17 @@ namespace {
 const char* FolderOfKind(int kind) {
   switch (kind) {
     case kPOSScript:
-      return "Conceptual Analysis/POS scripts/";
+      return kPOSScriptFolder;
     case kPermutationScript:
-      return "Conceptual Analysis/Permutation scripts/";
+      return kPermutationScriptFolder;
     case kWordScript:
-      return "Conceptual Analysis/";
+      return kAnalysisFolder;
     case kPostProcessingScript:
-      return "Conceptual Analysis/Post-processing/";
+      return kPostProcessingFolder;
     case kDisambiguationScript:
-      return "Conceptual Analysis/Disambiguation/";
+      return kDisambiguationFolder;
     case kFeedbackScript:
-      return "Feedback/";
+      return kFeedbackFolder;
     default:
       return nullptr;
   }
@@ -123,13 +124,13 @@ bool CallRunsApart(const std::string& call) {
 }
 
 std::string ExpandFunctionScript(const std::string& name) {
-  std::string text = GetFileText(
-      FormatString("Conceptual Analysis/Functions/%s.js", name.c_str()));
+  std::string text =
+      GetFileText(FormatString("%s%s.js", kFunctionsFolder, name.c_str()));
   std::vector<std::string> includes;
   WildcardMatch(text, "uses(*);", &includes, true);
   for (const std::string& include : includes) {
-    std::string included = GetFileText(
-        FormatString("Conceptual Analysis/Functions/%s", include.c_str()));
+    std::string included =
+        GetFileText(FormatString("%s%s", kFunctionsFolder, include.c_str()));
     if (!included.empty()) {
       ReplaceText(text, FormatString("uses(%s);", include.c_str()), included,
                   -1, true);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "common/calculation_context.h"
+#include "common/data_files.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "run/entry.h"
@@ -21,8 +22,6 @@
 
 namespace quenlix {
 namespace {
-
-const char kFunctionsFolder[] = "Conceptual Analysis/Functions/";
 
 // Which scripts ran, told by the host's observer. A named script runs
 // under its path; a function script runs as its text (includes expanded)
@@ -223,7 +222,7 @@ CoverageCounts CheckCoverage(const char* program, const DataFacts& facts,
             if (failure.empty()) continue;
             const int line =
                 i < facts.test_cases.size() ? facts.test_cases[i].line : 0;
-            findings.Error("TestCases/SimpleTestCases.txt", line,
+            findings.Error(kTestCaseFile, line,
                            "the run stops in test case " +
                                engine.testCases[i]->GetID() + ": " + failure);
           }
@@ -236,7 +235,7 @@ CoverageCounts CheckCoverage(const char* program, const DataFacts& facts,
   for (const GrammarRule& r : facts.rules) {
     if (used_rules.count(RuleKey(r.name, r.right, r.left))) continue;
     if (!noted.insert({r.line, r.text}).second) continue;
-    findings.Note("SyntaxTransform.txt", r.line,
+    findings.Note(kSyntaxTransformFile, r.line,
                   "the rule " + r.text + " built no node");
     ++counts.rules;
   }
