@@ -38,6 +38,11 @@ RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
                                          RefHandle<POSNode> node,
                                          bool* success);
 
+// The node as the explanation of roles names it: its part of speech and
+// spelling, and the rule that built it, such as `VP "GAVE JOHN A BOOK" (rule
+// VP)`; "" for null.
+std::string DescribeNode(const POSNode* node);
+
 // The number of script runs RunPredicateScript has made in this process (a
 // retry on a leaf counts again); for figures, not for decisions.
 std::uint64_t ScriptRunCount();

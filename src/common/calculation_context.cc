@@ -80,6 +80,7 @@ const std::vector<CalculationContext::Setting>& CalculationContext::Settings() {
       {"DETECTPUNCTUATION", K::kText, SetText<&C::detect_punctuation_>},
       {"JAVASCRIPTTRACE", K::kFlag, SetFlag<&C::javascript_trace_>},
       {"DEFINITIONNEEDED", K::kFlag, SetFlag<&C::definition_needed_>},
+      {"EXPLAIN", K::kFlag, SetFlag<&C::explain_>},
       {"FEEDBACK", K::kScriptName, SetText<&C::feedback_>},
       {"SYNTACTICANALYSISTRACE", K::kFlag,
        SetFlag<&C::syntactic_analysis_trace_>},

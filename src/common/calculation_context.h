@@ -72,6 +72,8 @@ class CalculationContext {
   virtual bool IsFailureReasonWanted() const;
   virtual bool GetDefinitionNeeded() const { return definition_needed_; }
   virtual bool GetJavascriptTrace() const { return javascript_trace_; }
+  // Whether each predicate listing is followed by where its roles came from.
+  virtual bool GetExplain() const { return explain_; }
   virtual bool GetOutputTransformLine() const { return output_transform_line_; }
   virtual std::string GetNumberPOS() const { return number_pos_; }
   virtual std::string GetFeedback() const { return feedback_; }
@@ -128,6 +130,7 @@ class CalculationContext {
   bool timer_ = false;
   bool definition_needed_ = false;
   bool javascript_trace_ = false;
+  bool explain_ = false;
   std::string failure_reason_ = "FALSE";
   std::int32_t parsing_ = 0;
 };

@@ -122,31 +122,6 @@ ScriptFailure CaughtScriptFailure(v8::Isolate* isolate,
   return failure;
 }
 
-namespace {
-
-std::string FailureText(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (const std::exception* e) {
-    return e->what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
-bool IsScriptError(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const ScriptError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-// The script line being run now: the innermost frame of the script stack.
 ScriptFailure CurrentScriptPlace(v8::Isolate* isolate) {
   ScriptFailure place;
   v8::HandleScope scope(isolate);
@@ -172,6 +147,30 @@ ScriptFailure CurrentScriptPlace(v8::Isolate* isolate) {
     }
   }
   return place;
+}
+
+namespace {
+
+std::string FailureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (const std::exception* e) {
+    return e->what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+bool IsScriptError(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ScriptError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void NativeTrampoline(const v8::FunctionCallbackInfo<v8::Value>& info) {

@@ -96,6 +96,11 @@ ScriptFailure CaughtScriptFailure(v8::Isolate* isolate,
                                   const v8::TryCatch& caught,
                                   const std::string& name);
 
+// The place of the script line running now (its innermost frame): path,
+// line, column and source line; an empty path when no script runs. The
+// message is empty.
+ScriptFailure CurrentScriptPlace(v8::Isolate* isolate);
+
 // Compiles and runs `source` (or runs `precompiled`, when given, compiled
 // with no context) in `context`, named `name` in V8's messages, and returns
 // its completion value, in the caller's handle scope. Unless `noTrace`, the

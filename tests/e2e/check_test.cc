@@ -125,6 +125,10 @@ TEST(CheckTest, TestCaseFaults) {
        "TestCases/SimpleTestCases.txt:2: error: OUTPUTTOKENS \"true\" reads "
        "as FALSE: a flag is true only for TRUE\n",
        kOneError},
+      {kTestCases, "{\nEXPLAIN = yes\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: EXPLAIN \"yes\" reads as "
+       "FALSE: a flag is true only for TRUE\n",
+       kOneError},
       {kTestCases, "{\nMAXSYNTAXPERMUTATIONS = ten\n}\n",
        "TestCases/SimpleTestCases.txt:2: error: MAXSYNTAXPERMUTATIONS \"ten\" "
        "reads as 0\nTestCases/SimpleTestCases.txt:2: warning: "
