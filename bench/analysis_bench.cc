@@ -28,7 +28,7 @@
 #include "predicates/predicate_script.h"
 #include "run/dictionary_setup.h"
 #include "run/engine.h"
-#include "run/test_cases.h"
+#include "run/test_case_file.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
 #include "syntax/parser.h"

@@ -17,7 +17,7 @@
 #include "common/wildcard_model.h"
 #include "dictionary/index_structure.h"
 #include "predicates/predicate.h"
-#include "run/test_cases.h"
+#include "run/test_case_file.h"
 #include "syntax/flattening.h"
 #include "syntax/node_description.h"
 #include "syntax/transform_rules.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs the whole test suite. The English kit's
-# regression test needs wordnet-base and python3, which are installed too.
+# regression test needs wordnet-base and python3, and the sharded runs GNU
+# parallel and rsync, which are installed too.
 #   --sanitize  builds a second tree (build-sanitize, or QUENLIX_SANITIZE_DIR)
 #               with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 #               the suite there. V8 is taken from the first tree's libnode
@@ -9,7 +10,7 @@
 #               leak checking stays on for the program's code.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base python3"
+export QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base python3 parallel rsync"
 
 if [ "${1:-}" = "--sanitize" ]; then
   build=${QUENLIX_SANITIZE_DIR:-$root/build-sanitize}

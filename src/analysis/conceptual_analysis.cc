@@ -6,6 +6,7 @@
 #include "analysis/script_runner.h"
 #include "common/calculation_context.h"
 #include "common/output.h"
+#include "predicates/provenance.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
 #include "syntax/node_description.h"
@@ -21,6 +22,8 @@ bool IsUsable(const RefHandle<CPredicate>& p) {
   return p.get() != nullptr && !p->IsAborted();
 }
 
+// With EXPLAIN the list is followed by where the roles of each predicate
+// came from, so that readers of the list itself find it as before.
 void PrintPredicates(const PredicateList& predicates) {
   for (const RefHandle<CPredicate>& p : predicates) {
     Output("\n");
@@ -28,6 +31,13 @@ void PrintPredicates(const PredicateList& predicates) {
     Output("\n");
   }
   Output("\n");
+  if (!CurrentContext()->GetExplain()) return;
+  for (std::size_t i = 0; i < predicates.size(); ++i) {
+    Output("Where the roles of predicate %d came from:\n",
+           static_cast<int>(i) + 1);
+    Output("%s", ExplainPredicate(*predicates[i]).c_str());
+    Output("\n");
+  }
 }
 
 // The trees to analyse: every node of the target part of speech, longest
@@ -106,6 +116,7 @@ void Disambiguate(StackBasedContext* run_context, RefHandle<CPredicate>& best,
 RefHandle<CPredicate> PerformConceptualAnalysis(
     StackBasedContext* run_context, const RefHandle<POSList>& tokens) {
   CurrentContext()->SetResultPredicate(RefHandle<CPredicate>());
+  SetProvenanceRecording(CurrentContext()->GetExplain());
   RefHandle<CPredicate> best;
   bool keep_going = true;
 
@@ -169,6 +180,7 @@ RefHandle<CPredicate> PerformConceptualAnalysis(
                        RefHandle<POSNode>(), &ok);
   }
   ClearFileCache();
+  SetProvenanceRecording(false);
   return best;
 }
 

@@ -12,6 +12,7 @@
 #include "common/calculation_context.h"
 #include "common/output.h"
 #include "predicates/predicate.h"
+#include "predicates/provenance.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
@@ -31,28 +32,59 @@ bool Usable(const RefHandle<CPredicate>& result) {
   return result && !result->IsAborted();
 }
 
+const char kHooksPath[] = "Conceptual Analysis/Functions/Hooks.js";
+
+// "path:line" of the function `name` of `context`, for the explanation of
+// roles; the path alone when the function is not found.
+std::string FunctionLine(v8::Local<v8::Context> context, const char* path,
+                         const char* name) {
+  v8::Isolate* isolate = context->GetIsolate();
+  v8::HandleScope scope(isolate);
+  v8::Context::Scope context_scope(context);
+  v8::TryCatch caught(isolate);
+  v8::Local<v8::Value> value;
+  if (!context->Global()
+           ->Get(context, ToScriptString(isolate, name))
+           .ToLocal(&value) ||
+      !value->IsFunction()) {
+    return path;
+  }
+  const int line = value.As<v8::Function>()->GetScriptLineNumber();
+  return line < 0 ? path : FormatString("%s:%d", path, line + 1);
+}
+
 // Joins `acc` (the current interpretation) with `previous` through
 // entityJunction of the "Hooks" function script; when that fails, `acc`
 // becomes AND[VALUE1:current/VALUE2:previous]. The current text is taken
-// first, since a failed reading has already emptied `acc`.
-void EntityJunction(CPredicate& acc, const std::string& previous) {
+// first, since a failed reading has already emptied `acc`. `node` names
+// the node whose children are joined, for the explanation of roles.
+void EntityJunction(CPredicate& acc, const std::string& previous,
+                    const std::string& node) {
   const std::string current = acc.ToString(false);
   try {
-    std::string script = LoadFunctionScript("Hooks");
-    if (!script.empty()) {
-      script += "\r\n\r\nentityJunction(" + ScriptStringLiteral(current) + "," +
-                ScriptStringLiteral(previous) + ")";
+    if (!LoadFunctionScript("Hooks").empty()) {
+      const std::string call = "\r\n\r\nentityJunction(" +
+                               ScriptStringLiteral(current) + "," +
+                               ScriptStringLiteral(previous) + ")";
       v8::Isolate* isolate = JavascriptIsolate();
       v8::HandleScope scope(isolate);
       StackBasedContext context(isolate);
-      v8::Local<v8::Value> value =
-          ExecuteScript(context.Get(isolate), script, "POSNode::Hooks", false);
+      v8::Local<v8::Value> value = ExecuteFunctionCall(
+          context.Get(isolate), "Hooks", call, "POSNode::Hooks");
       acc.SetPredicateString(ValueToString(value, 0));
+      if (ProvenanceRecording()) {
+        RecordPredicatePairs(
+            acc,
+            FunctionLine(context.Get(isolate), kHooksPath, "entityJunction"),
+            "the junction of " + node, {current, previous});
+      }
       return;
     }
   } catch (const std::exception&) {
   }
   acc.SetPredicateString("AND[VALUE1:" + current + "/VALUE2:" + previous + "]");
+  RecordPredicatePairs(acc, "the junction's AND (no usable Hooks script)",
+                       "the junction of " + node, {current, previous});
 }
 
 // A predicate of its own with the construction string of `source`.
@@ -255,7 +287,8 @@ void POSNode::ComposeChildren(const std::string& text, std::size_t found) {
         PassThroughPartners(children_, j, text.empty(), wanted, acc);
       }
       if (!acc->IsAborted() && !previous.empty()) {
-        EntityJunction(*acc, previous);
+        EntityJunction(*acc, previous,
+                       ProvenanceRecording() ? DescribeNode(this) : "");
       }
     }
     if (!acc->IsAborted() && acc->GetPrimitive() != UNSET) {

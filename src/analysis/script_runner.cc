@@ -1,8 +1,10 @@
 // The script runner. Its one entry is RunPredicateScript.
 #include "analysis/script_runner.h"
 
+#include <memory>
 #include <stdexcept>
 
+#include "predicates/provenance.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
@@ -43,6 +45,14 @@ bool RunOnce(v8::Local<v8::Context> context, const std::string& text,
 
 }  // namespace
 
+std::string DescribeNode(const POSNode* node) {
+  if (node == nullptr) return std::string();
+  std::string text =
+      node->GetPOSEntry().name() + " \"" + node->Render(0) + "\"";
+  if (!node->IsLeaf()) text += " (rule " + node->GetConstructionLine() + ")";
+  return text;
+}
+
 std::uint64_t ScriptRunCount() { return g_script_runs; }
 
 RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
@@ -65,6 +75,10 @@ RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
     v8::Local<v8::Context> context = holder.Get(isolate);
     v8::Context::Scope context_scope(context);
     for (;;) {
+      std::unique_ptr<ProvenanceNodeScope> explained;
+      if (ProvenanceRecording()) {
+        explained.reset(new ProvenanceNodeScope(DescribeNode(node.get())));
+      }
       CPredicate* current = input ? input.get() : fresh.get();
       SetJavascriptVariable(context, "curPredicate", current);
       current->KeepAlive();

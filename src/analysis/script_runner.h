@@ -23,19 +23,25 @@ namespace quenlix {
 // `*success` is true when the script ran to its end. The result is the
 // predicate the script left in curPredicate when it ran to its end and that
 // predicate is not aborted; otherwise it is `input`. A missing script, or
-// one that does not compile, runs nothing, prints nothing and gives `input`
-// with `*success` false. A word script (kind 3) that gives no result on a
-// node with exactly one leaf below it runs again on that leaf.
+// one that does not compile, runs nothing and gives `input` with `*success`
+// false; a compile error is told on standard error only. A word script (kind 3)
+// that gives no result on a node with exactly one leaf below it runs again on
+// that leaf.
 //
 // Script exceptions and native failures during the run, whatever their
-// type, count as a failed run and are not passed on; a pointer exception is
-// deleted. The script trace collected by the run is printed at its end. The
-// reference stack holds the script's path during the run and is restored on
-// every path out.
+// type, count as a failed run and are not passed on (a pointer exception is
+// deleted); they are noted with their place (NoteScriptFailure). The script
+// trace collected by the run is printed at its end. The reference stack holds
+// the script's path during the run and is restored on every path out.
 RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
                                          const RefHandle<CPredicate>& input,
                                          RefHandle<POSNode> node,
                                          bool* success);
+
+// The node as the explanation of roles names it: its part of speech and
+// spelling, and the rule that built it, such as `VP "GAVE JOHN A BOOK" (rule
+// VP)`; "" for null.
+std::string DescribeNode(const POSNode* node);
 
 // The number of script runs RunPredicateScript has made in this process (a
 // retry on a leaf counts again); for figures, not for decisions.

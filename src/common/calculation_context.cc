@@ -27,96 +27,99 @@ StackBasedContext* CalculationContext::GetRunContext() const {
   return g_run_context;
 }
 
+namespace {
+
+// Readers of the rows of the settings table, one per way a value is read.
+template <std::string CalculationContext::*field>
+void SetText(CalculationContext& context, const std::string& value) {
+  context.*field = value;
+}
+
+template <bool CalculationContext::*field>
+void SetFlag(CalculationContext& context, const std::string& value) {
+  context.*field = value == "TRUE";
+}
+
+template <std::int32_t CalculationContext::*field>
+void SetInteger(CalculationContext& context, const std::string& value) {
+  context.*field = ParseSettingInteger(value);
+}
+
+}  // namespace
+
+const std::vector<CalculationContext::Setting>& CalculationContext::Settings() {
+  using C = CalculationContext;
+  using K = SettingKind;
+  static const std::vector<Setting> kSettings = {
+      {"ID", K::kText, SetText<&C::id_>},
+      {"CONTENT", K::kText, SetText<&C::content_>},
+      {"ENABLED", K::kFlag, SetFlag<&C::enabled_>},
+      {"OUTPUTTOKENS", K::kFlag, SetFlag<&C::output_tokens_>},
+      {"OUTPUTSYNTAXTOKENS", K::kFlag, SetFlag<&C::output_syntax_tokens_>},
+      {"TIMER", K::kFlag, SetFlag<&C::timer_>},
+      {"OUTPUTSYNTAXPERMUTATIONS", K::kFlag,
+       SetFlag<&C::output_syntax_permutations_>},
+      {"MAXCONCEPTUALANALYSIS", K::kInteger,
+       SetInteger<&C::max_conceptual_analysis_>},
+      {"MAXSYNTAXPERMUTATIONS", K::kInteger,
+       SetInteger<&C::max_syntax_permutations_>},
+      {"OUTPUTPREDICATES", K::kFlag, SetFlag<&C::output_predicates_>},
+      {"PARSING", K::kParser,
+       [](C& c, const std::string& value) {
+         c.parsing_ = value == "multi-dim-earley" ? 1 : 0;
+       }},
+      {"TARGETPOS", K::kPartOfSpeech,
+       [](C& c, const std::string& value) { c.target_pos_ = POSEntry(value); }},
+      {"OUTPUTTRANSFORMLINE", K::kFlag, SetFlag<&C::output_transform_line_>},
+      {"POSTPROCESSING", K::kScriptName,
+       [](C& c, const std::string& value) {
+         c.post_processing_.push_back(value);
+       }},
+      {"NUMBERPOS", K::kText, SetText<&C::number_pos_>},
+      {"PUNCTUATIONPOS", K::kText, SetText<&C::punctuation_pos_>},
+      {"DETECTPUNCTUATION", K::kText, SetText<&C::detect_punctuation_>},
+      {"JAVASCRIPTTRACE", K::kFlag, SetFlag<&C::javascript_trace_>},
+      {"DEFINITIONNEEDED", K::kFlag, SetFlag<&C::definition_needed_>},
+      {"EXPLAIN", K::kFlag, SetFlag<&C::explain_>},
+      {"FEEDBACK", K::kScriptName, SetText<&C::feedback_>},
+      {"SYNTACTICANALYSISTRACE", K::kFlag,
+       SetFlag<&C::syntactic_analysis_trace_>},
+      {"DISAMBIGUATION", K::kScriptName, SetText<&C::disambiguation_>},
+      // A bare sequence number is completed with the ID in force when the
+      // line is read.
+      {"FAILUREREASON", K::kFailureReason,
+       [](C& c, const std::string& value) {
+         if (value == "TRUE" || value == "FALSE" || c.id_.empty() ||
+             value.find(':') != std::string::npos) {
+           c.failure_reason_ = value;
+         } else {
+           c.failure_reason_ = c.id_ + ":" + value;
+         }
+       }},
+  };
+  return kSettings;
+}
+
+namespace {
+
+const CalculationContext::Setting* FindSetting(const std::string& key) {
+  for (const CalculationContext::Setting& setting :
+       CalculationContext::Settings()) {
+    if (key == setting.key) return &setting;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void CalculationContext::ApplySetting(const std::string& key,
                                       const std::string& value) {
-  const bool flag = value == "TRUE";
-  if (key == "ID") {
-    id_ = value;
-  } else if (key == "CONTENT") {
-    content_ = value;
-  } else if (key == "ENABLED") {
-    enabled_ = flag;
-  } else if (key == "OUTPUTTOKENS") {
-    output_tokens_ = flag;
-  } else if (key == "OUTPUTSYNTAXTOKENS") {
-    output_syntax_tokens_ = flag;
-  } else if (key == "TIMER") {
-    timer_ = flag;
-  } else if (key == "OUTPUTSYNTAXPERMUTATIONS") {
-    output_syntax_permutations_ = flag;
-  } else if (key == "MAXCONCEPTUALANALYSIS") {
-    max_conceptual_analysis_ = ParseSettingInteger(value);
-  } else if (key == "MAXSYNTAXPERMUTATIONS") {
-    max_syntax_permutations_ = ParseSettingInteger(value);
-  } else if (key == "OUTPUTPREDICATES") {
-    output_predicates_ = flag;
-  } else if (key == "PARSING") {
-    parsing_ = value == "multi-dim-earley" ? 1 : 0;
-  } else if (key == "TARGETPOS") {
-    target_pos_ = POSEntry(value);
-  } else if (key == "OUTPUTTRANSFORMLINE") {
-    output_transform_line_ = flag;
-  } else if (key == "POSTPROCESSING") {
-    post_processing_.push_back(value);
-  } else if (key == "NUMBERPOS") {
-    number_pos_ = value;
-  } else if (key == "PUNCTUATIONPOS") {
-    punctuation_pos_ = value;
-  } else if (key == "DETECTPUNCTUATION") {
-    detect_punctuation_ = value;
-  } else if (key == "JAVASCRIPTTRACE") {
-    javascript_trace_ = flag;
-  } else if (key == "DEFINITIONNEEDED") {
-    definition_needed_ = flag;
-  } else if (key == "FEEDBACK") {
-    feedback_ = value;
-  } else if (key == "SYNTACTICANALYSISTRACE") {
-    syntactic_analysis_trace_ = flag;
-  } else if (key == "DISAMBIGUATION") {
-    disambiguation_ = value;
-  } else if (key == "FAILUREREASON") {
-    if (value == "TRUE" || value == "FALSE" || id_.empty() ||
-        value.find(':') != std::string::npos) {
-      failure_reason_ = value;
-    } else {
-      failure_reason_ = id_ + ":" + value;
-    }
-  }
+  if (const Setting* setting = FindSetting(key)) setting->apply(*this, value);
 }
 
 SettingKind KindOfSetting(const std::string& key) {
-  static const struct {
-    const char* key;
-    SettingKind kind;
-  } kSettings[] = {
-      {"ID", SettingKind::kText},
-      {"CONTENT", SettingKind::kText},
-      {"ENABLED", SettingKind::kFlag},
-      {"OUTPUTTOKENS", SettingKind::kFlag},
-      {"OUTPUTSYNTAXTOKENS", SettingKind::kFlag},
-      {"TIMER", SettingKind::kFlag},
-      {"OUTPUTSYNTAXPERMUTATIONS", SettingKind::kFlag},
-      {"MAXCONCEPTUALANALYSIS", SettingKind::kInteger},
-      {"MAXSYNTAXPERMUTATIONS", SettingKind::kInteger},
-      {"OUTPUTPREDICATES", SettingKind::kFlag},
-      {"PARSING", SettingKind::kParser},
-      {"TARGETPOS", SettingKind::kPartOfSpeech},
-      {"OUTPUTTRANSFORMLINE", SettingKind::kFlag},
-      {"POSTPROCESSING", SettingKind::kScriptName},
-      {"NUMBERPOS", SettingKind::kText},
-      {"PUNCTUATIONPOS", SettingKind::kText},
-      {"DETECTPUNCTUATION", SettingKind::kText},
-      {"JAVASCRIPTTRACE", SettingKind::kFlag},
-      {"DEFINITIONNEEDED", SettingKind::kFlag},
-      {"FEEDBACK", SettingKind::kScriptName},
-      {"SYNTACTICANALYSISTRACE", SettingKind::kFlag},
-      {"DISAMBIGUATION", SettingKind::kScriptName},
-      {"FAILUREREASON", SettingKind::kFailureReason},
-  };
-  for (const auto& setting : kSettings) {
-    if (key == setting.key) return setting.kind;
-  }
-  return SettingKind::kUnknown;
+  const CalculationContext::Setting* setting = FindSetting(key);
+  return setting == nullptr ? SettingKind::kUnknown : setting->kind;
 }
 
 void SetCurrentTestCases(

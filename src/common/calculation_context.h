@@ -15,6 +15,18 @@ namespace quenlix {
 class CPredicate;
 class StackBasedContext;
 
+// How the value of a setting is read.
+enum class SettingKind {
+  kUnknown,        // not a setting: the line is ignored
+  kText,           // stored unchanged
+  kFlag,           // true only for "TRUE"
+  kInteger,        // ParseSettingInteger
+  kParser,         // "multi-dim-earley" selects the Earley parser
+  kPartOfSpeech,   // a part-of-speech name
+  kScriptName,     // the name of a script; POSTPROCESSING lines add one each
+  kFailureReason,  // "TRUE", "FALSE", or a sequence number or key
+};
+
 // The settings of one test case, and the result predicate that scripts may
 // set. A new context holds the defaults and no result predicate; a copy
 // (made when a block of the test-case file opens) copies every setting and
@@ -60,6 +72,8 @@ class CalculationContext {
   virtual bool IsFailureReasonWanted() const;
   virtual bool GetDefinitionNeeded() const { return definition_needed_; }
   virtual bool GetJavascriptTrace() const { return javascript_trace_; }
+  // Whether each predicate listing is followed by where its roles came from.
+  virtual bool GetExplain() const { return explain_; }
   virtual bool GetOutputTransformLine() const { return output_transform_line_; }
   virtual std::string GetNumberPOS() const { return number_pos_; }
   virtual std::string GetFeedback() const { return feedback_; }
@@ -76,8 +90,20 @@ class CalculationContext {
   // The run's script context, the same for every calculation context.
   virtual StackBasedContext* GetRunContext() const;
 
-  // Applies one line of the test-case file. Unknown keys are ignored.
+  // Applies one line of the test-case file through the row of `key` in
+  // Settings(). Unknown keys are ignored.
   void ApplySetting(const std::string& key, const std::string& value);
+
+  // One setting: its key (compared exactly), how its value is read, and
+  // the function that reads the value into a context.
+  struct Setting {
+    const char* key;
+    SettingKind kind;
+    void (*apply)(CalculationContext& context, const std::string& value);
+  };
+  // Every setting of the test-case file, one row each. A new setting is a
+  // new row here: the reader and the checker both go through this table.
+  static const std::vector<Setting>& Settings();
 
   std::string GetFailureReason() const { return failure_reason_; }
 
@@ -104,20 +130,9 @@ class CalculationContext {
   bool timer_ = false;
   bool definition_needed_ = false;
   bool javascript_trace_ = false;
+  bool explain_ = false;
   std::string failure_reason_ = "FALSE";
   std::int32_t parsing_ = 0;
-};
-
-// How the value of a setting is read.
-enum class SettingKind {
-  kUnknown,        // not a setting: the line is ignored
-  kText,           // stored unchanged
-  kFlag,           // true only for "TRUE"
-  kInteger,        // ParseSettingInteger
-  kParser,         // "multi-dim-earley" selects the Earley parser
-  kPartOfSpeech,   // a part-of-speech name
-  kScriptName,     // the name of a script; POSTPROCESSING lines add one each
-  kFailureReason,  // "TRUE", "FALSE", or a sequence number or key
 };
 
 // The kind of the setting `key` (compared exactly), kUnknown for a key that

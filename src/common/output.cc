@@ -1,6 +1,8 @@
 // Output, formatting and the run clock.
 #include "common/output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -59,7 +61,18 @@ std::string VFormat(const char* format, va_list args) {
   }
 }
 
+// Whether a status line is on the terminal now.
+bool g_status_shown = false;
+
+void EraseStatusLine() {
+  if (!g_status_shown) return;
+  g_status_shown = false;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+}
+
 void WriteConsole(const std::string& text) {
+  EraseStatusLine();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
@@ -111,6 +124,27 @@ void ConsoleOutput(const char* format, ...) {
   std::string text = VFormat(format, args);
   va_end(args);
   WriteConsole(text);
+}
+
+void ErrorOutput(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  EraseStatusLine();
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool ErrorStreamIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void ShowStatusLine(const std::string& text) {
+  if (!ErrorStreamIsTerminal()) return;
+  EraseStatusLine();
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  g_status_shown = true;
 }
 
 std::string FormatString(const char* format, ...) {

@@ -28,6 +28,20 @@ void Output(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ConsoleOutput(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 
+// Formats and writes to standard error, never to the log: what the
+// program tells the author about the run itself (script failures).
+void ErrorOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// True when standard error is a terminal, the only place a status line is
+// drawn.
+bool ErrorStreamIsTerminal();
+
+// Draws `text` as the status line at the end of standard error, in place
+// of the one before; an empty text removes it. Does nothing unless
+// standard error is a terminal. Every later write to the console or to
+// standard error removes the line first; the next call draws it again.
+void ShowStatusLine(const std::string& text);
+
 // printf-style formatting into per-thread scratch buffers that grow when a
 // text does not fit; the result is never truncated.
 std::string FormatString(const char* format, ...)

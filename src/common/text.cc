@@ -221,6 +221,10 @@ int ReplaceText(std::string& text, const std::string& search,
   return count;
 }
 
+std::string CountOf(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string EscapeQuestionMarks(const std::string& s) {
   std::string copy = s;
   ReplaceText(copy, "?", "$questionmark$", -1, true);
@@ -247,6 +251,34 @@ bool ReadLine(std::istream& in, std::string& line) {
       return false;
     }
     if (c == '\n' || c == '\r') return true;
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+bool NumberedLineReader::Next(std::string& line) {
+  line.clear();
+  std::streambuf* buf = in_.rdbuf();
+  if (buf == nullptr || !in_.good()) return false;
+  if (after_cr_) {
+    after_cr_ = false;
+    if (buf->sgetc() == '\n') {
+      buf->sbumpc();
+      return true;
+    }
+  }
+  ++number_;
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in_.setstate(std::ios::eofbit);
+      unterminated_.swap(line);
+      line.clear();
+      return false;
+    }
+    if (c == '\n' || c == '\r') {
+      after_cr_ = c == '\r';
+      return true;
+    }
     line.push_back(static_cast<char>(c));
   }
 }

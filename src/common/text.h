@@ -45,6 +45,10 @@ int ReplaceText(std::string& text, const std::string& search,
                 const std::string& replacement, int max_count,
                 bool case_sensitive);
 
+// "1 run", "3 runs": the number, a blank, then `one` for 1 and `many` for
+// any other number.
+std::string CountOf(int n, const char* one, const char* many);
+
 // `s` with every "?" written as "$questionmark$" (script file names).
 std::string EscapeQuestionMarks(const std::string& s);
 
@@ -69,6 +73,29 @@ int WildcardMatch(const std::string& text, const std::string& pattern,
 // empty one). Returns false at the end of the input; the characters of a last
 // line that no line break ends are dropped.
 bool ReadLine(std::istream& in, std::string& line);
+
+// ReadLine with the lines numbered as an editor numbers them, for readers
+// that tell where they met something: CR LF counts as one line break, so
+// the empty line read between its CR and LF keeps the number of the line
+// before it.
+class NumberedLineReader {
+ public:
+  explicit NumberedLineReader(std::istream& in) : in_(in) {}
+
+  // As ReadLine.
+  bool Next(std::string& line);
+  // The 1-based number of the line last read.
+  int Number() const { return number_; }
+  // After Next returned false: the last line, which no line break ended and
+  // which was dropped ("" when there is none); Number() is its number.
+  const std::string& Unterminated() const { return unterminated_; }
+
+ private:
+  std::istream& in_;
+  int number_ = 0;
+  bool after_cr_ = false;
+  std::string unterminated_;
+};
 
 }  // namespace quenlix
 

@@ -6,6 +6,7 @@
 #include <ios>
 #include <utility>
 
+#include "common/data_files.h"
 #include "common/output.h"
 #include "common/pos_entry.h"
 #include "common/text.h"
@@ -15,13 +16,6 @@ namespace {
 
 const int kProgressInterval = 3000;
 const char kSavingSuffix[] = ".saving";
-
-std::string DescriptionFile(const std::string& dictionary) {
-  return dictionary + "_POSDesc.txt";
-}
-std::string DataFile(const std::string& dictionary) {
-  return dictionary + "_POSData.txt";
-}
 
 // Adds (pos, data) to the first free slot unless a slot holds it already;
 // a word with five other pairs keeps them.
@@ -96,14 +90,14 @@ bool IsStorableEntry(const SourceEntry& entry) {
 bool LoadPOSDescriptions(const std::string& dictionary) {
   POSEntry::ClearRegistry();
   for (const std::string& name :
-       ReadNonEmptyLines(DescriptionFile(dictionary))) {
+       ReadNonEmptyLines(DescriptionFileName(dictionary))) {
     POSEntry entry(name);
   }
   return POSEntry::RegisteredCount() != 0;
 }
 
 std::vector<std::string> LoadPOSData(const std::string& dictionary) {
-  return ReadNonEmptyLines(DataFile(dictionary));
+  return ReadNonEmptyLines(DataFileName(dictionary));
 }
 
 void BuildDictionaryFiles(IndexStructure& index,
@@ -174,12 +168,12 @@ void BuildDictionaryFiles(IndexStructure& index,
     const std::string saving = dictionary + kSavingSuffix;
     index.SaveAs(saving);
     Output("Dictionary saved.\n\n");
-    WriteLinesAtomically(DataFile(dictionary), pos_data);
+    WriteLinesAtomically(DataFileName(dictionary), pos_data);
     std::vector<std::string> names;
     for (std::int32_t code = 0; code < POSEntry::RegisteredCount(); ++code) {
       names.push_back(POSEntry::NameOfCode(code));
     }
-    WriteLinesAtomically(DescriptionFile(dictionary), names);
+    WriteLinesAtomically(DescriptionFileName(dictionary), names);
     if (std::rename(saving.c_str(), dictionary.c_str()) != 0) {
       throw std::ios_base::failure("Could not rename " + saving);
     }

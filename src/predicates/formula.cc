@@ -14,6 +14,7 @@
 #include "predicates/decimal_number.h"
 #include "predicates/predicate.h"
 #include "script/javascript_host.h"
+#include "script/script_library.h"
 #include "script/stack_based_context.h"
 
 namespace quenlix {
@@ -44,14 +45,15 @@ void CopySharedGlobals(v8::Isolate* isolate, v8::Local<v8::Context> into) {
 
 }  // namespace
 
-std::string CPredicate::RunFunctionCall(const std::string& source) const {
+std::string CPredicate::RunFunctionCall(const std::string& function,
+                                        const std::string& expression) const {
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope scope(isolate);
   StackBasedContext call(isolate);
   v8::Local<v8::Context> context = call.Get(isolate);
   CopySharedGlobals(isolate, context);
-  v8::Local<v8::Value> value =
-      ExecuteScript(context, source, "CPredicate::SetPredicateString", false);
+  v8::Local<v8::Value> value = ExecuteFunctionCall(
+      context, function, "\r\n" + expression, "CPredicate::SetPredicateString");
   if (value.IsEmpty()) {
     throw CMathematicalError("The function call gave no value.");
   }

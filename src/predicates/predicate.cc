@@ -97,9 +97,9 @@ void CPredicate::ReadString(const std::string& s) {
   pairs_.clear();
   const std::size_t dot = s.find('.');
   if (dot != std::string::npos) {
-    const std::string script = LoadFunctionScript(s.substr(0, dot));
-    if (!script.empty()) {
-      SetPredicateString(RunFunctionCall(script + "\r\n" + s.substr(dot + 1)));
+    const std::string function = s.substr(0, dot);
+    if (!LoadFunctionScript(function).empty()) {
+      SetPredicateString(RunFunctionCall(function, s.substr(dot + 1)));
       CheckContradiction();
       return;
     }

@@ -257,9 +257,10 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   void ReadString(const std::string& s);
   void ReadPairs(const std::string& body);
   void CheckContradiction() const;
-  // Runs a function call's script in a context of its own and returns its
-  // value as text.
-  std::string RunFunctionCall(const std::string& source) const;
+  // Runs `expression` after the text of the function script `function` in a
+  // context of its own and returns its value as text.
+  std::string RunFunctionCall(const std::string& function,
+                              const std::string& expression) const;
 
   std::int32_t primitive_ = UNSET;
   Pairs pairs_;

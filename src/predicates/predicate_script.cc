@@ -10,6 +10,7 @@
 #include "common/calculation_context.h"
 #include "common/exceptions.h"
 #include "common/output.h"
+#include "predicates/provenance.h"
 
 namespace quenlix {
 namespace {
@@ -35,6 +36,7 @@ CPredicate* HolderPredicate(v8::Isolate* isolate,
 void SetRoleFillerPairMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
+  ScriptEdit edit(p);
   const std::string role = ToNativeString(info[0]);
   // Read as a filler only: a construction string stays a literal text.
   RefHandle<CFiller> filler(new CFiller(p, ToNativeString(info[1])));
@@ -55,6 +57,7 @@ void InitializedMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
 void SetPredicateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
+  ScriptEdit edit(p);
   try {
     p->SetPredicateString(ToNativeString(info[0]));
     p->ClearAborted();
@@ -70,6 +73,7 @@ void ReplaceAllMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   v8::Isolate* isolate = info.GetIsolate();
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
+  ScriptEdit edit(p);
   try {
     std::int32_t count = 0;
     RefHandle<CPredicate> replaced =

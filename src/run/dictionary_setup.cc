@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "common/data_files.h"
 #include "common/exceptions.h"
 #include "common/pos_entry.h"
 #include "dictionary/dictionary_build.h"
@@ -15,7 +16,7 @@ Quenlix* Quenlix::Load(const std::string& dictionary,
                        const std::string& syntax_file) {
   std::unique_ptr<Quenlix> engine(new Quenlix());
   engine->index.emplace(dictionary, IndexStructure::kDefaultCacheCapacity);
-  engine->flatFileName = dictionary + "_flat.txt";
+  engine->flatFileName = FlatFileName(dictionary);
   if (!LoadPOSDescriptions(dictionary)) return engine.release();
   engine->posData = LoadPOSData(dictionary);
   // The saved set is used only when all of it holds together: damage found
@@ -35,7 +36,7 @@ Quenlix* Quenlix::Build(const std::string& source,
                         const std::string& syntax_file) {
   std::unique_ptr<Quenlix> engine(new Quenlix());
   engine->index.emplace();
-  engine->flatFileName = dictionary + "_flat.txt";
+  engine->flatFileName = FlatFileName(dictionary);
   engine->BuildDictionary(source, dictionary);
   FlattenSyntaxTransform(syntax_file, engine->flatFileName);
   engine->ready = true;

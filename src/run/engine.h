@@ -74,6 +74,8 @@ class Quenlix {
 
   // Evaluates every enabled test case in order, moving currentTestCase from
   // 0 to the number of test cases. Exceptions of the stages propagate.
+  // Standard error shows a progress line while it runs (on a terminal) and
+  // the summary of the script failures at the end, when any failed.
   void RunTestCases(StackBasedContext* run_context);
 
   // The conceptual analysis of a parsed sentence and its disambiguation

@@ -8,25 +8,18 @@
 #include <memory>
 
 #include "common/calculation_context.h"
+#include "common/data_files.h"
 #include "common/exceptions.h"
 #include "common/output.h"
 #include "common/ref_handle.h"
 #include "predicates/predicate_script.h"
 #include "run/dictionary_setup.h"
 #include "run/engine.h"
-#include "run/test_cases.h"
+#include "run/test_case_file.h"
 #include "script/javascript_host.h"
 
 namespace quenlix {
 namespace {
-
-const char kOutputLog[] = "QuenlixOutput.txt";
-const char kPreferredSource[] = "streams.txt";
-const char kFallbackSource[] = "article_testcases_streams.txt";
-const char kFallbackMarker[] = "_article_testcases_streams";
-const char kDictionaryName[] = "POSDictionary";
-const char kSyntaxTransformFile[] = "SyntaxTransform.txt";
-const char kTestCaseFile[] = "TestCases/SimpleTestCases.txt";
 
 bool CanRead(const char* name) {
   std::FILE* f = std::fopen(name, "r");
@@ -66,26 +59,32 @@ void WithRunEnvironment(
   body(**engine, run_context->get());
 }
 
+std::string ChosenDictionarySource() {
+  return CanRead(kPreferredSourceFile) ? kPreferredSourceFile
+                                       : kFallbackSourceFile;
+}
+
 std::string SelectDictionarySource() {
-  if (CanRead(kPreferredSource)) {
+  const std::string source = ChosenDictionarySource();
+  if (source == kPreferredSourceFile) {
     // The dictionary goes first: a run ended between the two removals then
     // still finds the marker and removes the dictionary again.
-    if (CanRead(kFallbackMarker) &&
+    if (CanRead(kFallbackMarkerFile) &&
         (std::remove(kDictionaryName) == 0 || !CanRead(kDictionaryName))) {
-      std::remove(kFallbackMarker);
+      std::remove(kFallbackMarkerFile);
     }
-    return kPreferredSource;
+    return source;
   }
-  std::FILE* f = std::fopen(kFallbackMarker, "w");
+  std::FILE* f = std::fopen(kFallbackMarkerFile, "w");
   if (f == nullptr || std::fclose(f) != 0) {
-    throw FileWriteErrorException(kFallbackMarker, errno);
+    throw FileWriteErrorException(kFallbackMarkerFile, errno);
   }
-  return kFallbackSource;
+  return source;
 }
 
 int RunProgram(const char* program_path) {
   try {
-    SetOutputFile(kOutputLog);
+    SetOutputFile(kOutputLogFile);
     WithRunEnvironment(program_path,
                        [](Quenlix& engine, StackBasedContext* run_context) {
                          engine.RunTestCases(run_context);

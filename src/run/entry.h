@@ -10,11 +10,15 @@
 
 namespace quenlix {
 
-// "streams.txt" when it can be read; a marker left by a build from the
-// fallback source is then removed together with "POSDictionary", so that the
-// dictionary is built anew. Otherwise the marker is created and
-// "article_testcases_streams.txt" is returned; a marker that cannot be
-// written throws FileWriteErrorException.
+// The dictionary source a run would use, without touching any file:
+// "streams.txt" when it can be read, else "article_testcases_streams.txt".
+std::string ChosenDictionarySource();
+
+// ChosenDictionarySource, with the marker kept in step. With "streams.txt",
+// a marker left by a build from the fallback source is removed together
+// with "POSDictionary", so that the dictionary is built anew. With the
+// fallback the marker is created; a marker that cannot be written throws
+// FileWriteErrorException.
 std::string SelectDictionarySource();
 
 // The program's start-up in the working directory, shared with the tools

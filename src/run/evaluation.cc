@@ -3,6 +3,8 @@
 
 #include "common/output.h"
 #include "predicates/predicate.h"
+#include "run/progress.h"
+#include "script/script_failures.h"
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
 #include "syntax/pos_list.h"
@@ -13,13 +15,27 @@ void Quenlix::RunTestCases(StackBasedContext* run_context) {
   // An empty or missing rule file gives an empty rule set.
   RefHandle<RuleSet> rules(new RuleSet());
   LoadTransformRules(*rules, flatFileName);
-  currentTestCase = 0;
-  while (static_cast<std::size_t>(currentTestCase) < testCases.size()) {
-    if (CurrentContext()->IsEnabled())
-      EvaluateTestCase(*this, run_context, rules);
-    ++currentTestCase;
+  int enabled = 0;
+  for (const RefHandle<CalculationContext>& context : testCases) {
+    if (context->IsEnabled()) ++enabled;
+  }
+  {
+    RunProgress progress(enabled);
+    int done = 0;
+    currentTestCase = 0;
+    while (static_cast<std::size_t>(currentTestCase) < testCases.size()) {
+      if (CurrentContext()->IsEnabled()) {
+        progress.Show(done);
+        StartScriptFailureCase();
+        EvaluateTestCase(*this, run_context, rules);
+        ++done;
+      }
+      ++currentTestCase;
+    }
   }
   CPredicate::ReleaseKeptAlive();
+  const std::string failures = ScriptFailureSummary();
+  if (!failures.empty()) ErrorOutput("%s", failures.c_str());
 }
 
 void EvaluateTestCase(Quenlix& engine, StackBasedContext* run_context,

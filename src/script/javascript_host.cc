@@ -39,6 +39,8 @@ struct HostState {
   std::string trace;
   bool trace_on = false;
   std::exception_ptr failure;
+  // Where the kept failure's call was made.
+  ScriptFailure failure_place;
   ScriptRunObserver observer;
 };
 
@@ -92,6 +94,63 @@ std::string ExceptionText(v8::Isolate* isolate, const v8::TryCatch& caught) {
   return OneByteText(isolate, text);
 }
 
+}  // namespace
+
+ScriptFailure CaughtScriptFailure(v8::Isolate* isolate,
+                                  const v8::TryCatch& caught,
+                                  const std::string& name) {
+  ScriptFailure failure;
+  failure.path = name;
+  failure.message = ExceptionText(isolate, caught);
+  v8::HandleScope scope(isolate);
+  v8::Local<v8::Message> message = caught.Message();
+  if (message.IsEmpty()) return failure;
+  v8::TryCatch inner(isolate);
+  v8::Local<v8::Context> context = isolate->GetCurrentContext();
+  if (context.IsEmpty()) return failure;
+  v8::Local<v8::Value> resource = message->GetScriptResourceName();
+  if (!resource.IsEmpty() && resource->IsString()) {
+    failure.path = OneByteText(isolate, resource.As<v8::String>());
+  }
+  failure.line = message->GetLineNumber(context).FromMaybe(0);
+  failure.column = message->GetStartColumn(context).FromMaybe(-1) + 1;
+  failure.end_column = message->GetEndColumn(context).FromMaybe(-1) + 1;
+  v8::Local<v8::String> source;
+  if (message->GetSourceLine(context).ToLocal(&source)) {
+    failure.source_line = OneByteText(isolate, source);
+  }
+  return failure;
+}
+
+ScriptFailure CurrentScriptPlace(v8::Isolate* isolate) {
+  ScriptFailure place;
+  v8::HandleScope scope(isolate);
+  v8::Local<v8::StackTrace> stack =
+      v8::StackTrace::CurrentStackTrace(isolate, 1, v8::StackTrace::kDetailed);
+  if (stack.IsEmpty() || stack->GetFrameCount() < 1) return place;
+  v8::Local<v8::StackFrame> frame = stack->GetFrame(isolate, 0);
+  v8::Local<v8::String> name = frame->GetScriptName();
+  if (!name.IsEmpty()) place.path = OneByteText(isolate, name);
+  place.line = frame->GetLineNumber();
+  place.column = frame->GetColumn();
+  v8::Local<v8::String> source = frame->GetScriptSource();
+  if (!source.IsEmpty() && place.line > 0) {
+    const std::string text = OneByteText(isolate, source);
+    std::size_t start = 0;
+    for (int line = 1; line < place.line && start != std::string::npos;
+         ++line) {
+      start = text.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start != std::string::npos) {
+      place.source_line = text.substr(start, text.find('\n', start) - start);
+    }
+  }
+  return place;
+}
+
+namespace {
+
 std::string FailureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
@@ -101,6 +160,16 @@ std::string FailureText(const std::exception_ptr& failure) {
     return e->what();
   } catch (...) {
     return "unknown exception";
+  }
+}
+
+bool IsScriptError(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ScriptError&) {
+    return true;
+  } catch (...) {
+    return false;
   }
 }
 
@@ -272,7 +341,10 @@ v8::Local<v8::FunctionTemplate> NewNativeFunction(
 
 void KeepNativeFailure(v8::Isolate* isolate, std::exception_ptr failure) {
   HostState& state = State();
-  if (!state.failure) state.failure = failure;
+  if (!state.failure) {
+    state.failure = failure;
+    state.failure_place = CurrentScriptPlace(isolate);
+  }
   if (isolate->IsExecutionTerminating()) return;
   isolate->TerminateExecution();
   v8::HandleScope scope(isolate);
@@ -286,41 +358,39 @@ void KeepNativeFailure(v8::Isolate* isolate, std::exception_ptr failure) {
   }
 }
 
-v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
-                                   const std::string& source,
-                                   const std::string& name, bool noTrace,
-                                   v8::Local<v8::UnboundScript> precompiled) {
+namespace {
+
+// The work both forms of ExecuteScript share once the scripts are compiled:
+// the trace around the run, the run of `first` and then, if it completed,
+// of `second`, and the failures. `source` gives the text the trace and the
+// observer see; it is only made when one of them wants it.
+v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
+                                const std::function<std::string()>& source,
+                                const std::string& name, bool noTrace,
+                                v8::Local<v8::Script> first,
+                                v8::Local<v8::Script> second) {
   v8::Isolate* isolate = context->GetIsolate();
   v8::EscapableHandleScope scope(isolate);
-  v8::Context::Scope context_scope(context);
   HostState& state = State();
-
-  v8::Local<v8::Script> script;
-  if (precompiled.IsEmpty()) {
-    v8::TryCatch caught(isolate);
-    v8::ScriptOrigin origin(isolate, ToScriptString(isolate, name));
-    if (!v8::Script::Compile(context, ToScriptString(isolate, source), &origin)
-             .ToLocal(&script)) {
-      throw CMathematicalError(ExceptionText(isolate, caught));
-    }
-  } else {
-    script = precompiled->BindToCurrentContext();
-  }
-  if (state.observer) state.observer(name, source);
-
   const bool tracing = TraceWanted(noTrace);
+  std::string text;
+  if (state.observer || tracing) text = source();
+  if (state.observer) state.observer(name, text);
+
   const std::string indent(state.depth, '\t');
-  if (tracing) PrintTraceHeader(context, source, indent);
+  if (tracing) PrintTraceHeader(context, text, indent);
 
   v8::Local<v8::Value> result;
   std::exception_ptr failure;
   std::string error;
+  ScriptFailure place;
   {
     v8::TryCatch caught(isolate);
     bool ran;
     {
       DepthGuard depth;
-      ran = script->Run(context).ToLocal(&result);
+      ran = first->Run(context).ToLocal(&result);
+      if (ran && !second.IsEmpty()) ran = second->Run(context).ToLocal(&result);
     }
     failure = state.failure;
     state.failure = nullptr;
@@ -329,8 +399,12 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
     }
     if (failure) {
       error = FailureText(failure);
+      place = std::move(state.failure_place);
+      place.message = error;
+      if (place.path.empty()) place.path = name;
     } else if (!ran) {
-      error = ExceptionText(isolate, caught);
+      place = CaughtScriptFailure(isolate, caught, name);
+      error = place.message;
     }
   }
 
@@ -348,9 +422,50 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
     }
     PrintTraceFooter(context, result_text, indent);
   }
+  if (failed && !noTrace && !(failure && IsScriptError(failure))) {
+    NoteScriptFailure(place);
+  }
   if (failure) std::rethrow_exception(failure);
-  if (failed) throw CMathematicalError(error);
+  if (failed) throw ScriptError(std::move(place));
   return scope.Escape(result);
+}
+
+}  // namespace
+
+v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
+                                   const std::string& source,
+                                   const std::string& name, bool noTrace,
+                                   v8::Local<v8::UnboundScript> precompiled) {
+  v8::Isolate* isolate = context->GetIsolate();
+  v8::EscapableHandleScope scope(isolate);
+  v8::Context::Scope context_scope(context);
+
+  v8::Local<v8::Script> script;
+  if (precompiled.IsEmpty()) {
+    v8::TryCatch caught(isolate);
+    v8::ScriptOrigin origin(isolate, ToScriptString(isolate, name));
+    if (!v8::Script::Compile(context, ToScriptString(isolate, source), &origin)
+             .ToLocal(&script)) {
+      ScriptFailure failure = CaughtScriptFailure(isolate, caught, name);
+      if (!noTrace) NoteScriptFailure(failure);
+      throw ScriptError(std::move(failure));
+    }
+  } else {
+    script = precompiled->BindToCurrentContext();
+  }
+  return scope.Escape(RunScripts(
+      context, [&source] { return source; }, name, noTrace, script,
+      v8::Local<v8::Script>()));
+}
+
+v8::Local<v8::Value> ExecuteScriptParts(
+    v8::Local<v8::Context> context, const std::function<std::string()>& source,
+    const std::string& name, bool noTrace, v8::Local<v8::UnboundScript> first,
+    v8::Local<v8::Script> second) {
+  v8::EscapableHandleScope scope(context->GetIsolate());
+  v8::Context::Scope context_scope(context);
+  return scope.Escape(RunScripts(context, source, name, noTrace,
+                                 first->BindToCurrentContext(), second));
 }
 
 v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,

@@ -23,6 +23,7 @@
 #include "common/exceptions.h"
 #include "common/ref_handle.h"
 #include "script/js_object_support.h"
+#include "script/script_failures.h"
 
 namespace quenlix {
 
@@ -77,19 +78,56 @@ void RunNative(v8::Isolate* isolate, Body&& body) noexcept {
   }
 }
 
+// What ExecuteScript throws when a script does not compile or throws: a
+// CMathematicalError with V8's text of the exception, and the place.
+class ScriptError : public CMathematicalError {
+ public:
+  explicit ScriptError(ScriptFailure failure)
+      : CMathematicalError(failure.message), failure_(std::move(failure)) {}
+  const ScriptFailure& failure() const { return failure_; }
+
+ private:
+  ScriptFailure failure_;
+};
+
+// The failure `caught` holds, placed where V8's message places it; `name`
+// stands for the script when the message names none. Never throws.
+ScriptFailure CaughtScriptFailure(v8::Isolate* isolate,
+                                  const v8::TryCatch& caught,
+                                  const std::string& name);
+
+// The place of the script line running now (its innermost frame): path,
+// line, column and source line; an empty path when no script runs. The
+// message is empty.
+ScriptFailure CurrentScriptPlace(v8::Isolate* isolate);
+
 // Compiles and runs `source` (or runs `precompiled`, when given, compiled
 // with no context) in `context`, named `name` in V8's messages, and returns
 // its completion value, in the caller's handle scope. Unless `noTrace`, the
 // execution trace is printed when the current test case asks for it.
 // Failures, after the trace footer:
-// - a compile error or a script exception throws CMathematicalError with
-//   V8's text of the exception, such as "SyntaxError: ..." (the script's
+// - a compile error or a script exception throws ScriptError with V8's
+//   text of the exception, such as "SyntaxError: ..." (the script's
 //   exception is not left pending);
 // - a native callback's failure is rethrown as it was thrown.
+// Unless `noTrace`, every failure is also noted (NoteScriptFailure) with
+// its place: a native failure at the script line whose call failed, except
+// a ScriptError of a nested run, which that run has noted already.
 v8::Local<v8::Value> ExecuteScript(
     v8::Local<v8::Context> context, const std::string& source,
     const std::string& name, bool noTrace,
     v8::Local<v8::UnboundScript> precompiled = v8::Local<v8::UnboundScript>());
+
+// As ExecuteScript of one text that runs as two scripts in `context`:
+// `first` (compiled with no context), then, when it completed, `second`
+// (compiled in `context`), whose completion value is the result. The trace
+// and the run observer see the whole text, which `source` gives; it is only
+// asked for when one of them wants it. The caller makes sure the two parts
+// run as the whole text would.
+v8::Local<v8::Value> ExecuteScriptParts(
+    v8::Local<v8::Context> context, const std::function<std::string()>& source,
+    const std::string& name, bool noTrace, v8::Local<v8::UnboundScript> first,
+    v8::Local<v8::Script> second);
 
 // The value's text. For a script object of a wrapped class: "NULL" if it
 // wraps null, otherwise its ScriptText with `mode`. Throws

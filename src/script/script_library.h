@@ -34,6 +34,22 @@ class FileCache {
   std::map<std::string, std::string> texts;
   // Compiled with no context, so they run in any context of the isolate.
   std::map<std::string, v8::Global<v8::UnboundScript>> scripts;
+
+  // A function script as calls use it: its text with the includes expanded
+  // and, once a call has asked for it, that text compiled with no context.
+  struct FunctionScript {
+    std::string text;
+    // False when the calls of this script cannot run apart from it.
+    bool separable = false;
+    // By the script name calls give it; an empty entry did not compile.
+    std::map<std::string, v8::Global<v8::UnboundScript>> compiled;
+    // Line breaks in `text`, so that a call is numbered as the lines after it.
+    int lines = 0;
+    // `text` ends with a lone carriage return, which a call's leading line
+    // feed would join into one line break.
+    bool ends_with_cr = false;
+  };
+  std::map<std::string, FunctionScript> functions;
 };
 
 // The whole text of the file at `path`, read once and then served from the
@@ -43,8 +59,8 @@ std::string GetFileText(const std::string& path);
 // The script at `path` compiled with no context and named `path` in V8's
 // messages, compiled at the first request and then served from the cache.
 // False, with `*compiled` untouched, for a missing or empty file or one that
-// does not compile; nothing is printed and a failed compile is tried again
-// at the next request. Needs a handle scope and an entered context.
+// does not compile; a compile error is noted (NoteScriptFailure) and tried
+// again at the next request. Needs a handle scope and an entered context.
 bool GetCompiledScript(const std::string& path,
                        v8::Local<v8::UnboundScript>* compiled);
 
@@ -64,7 +80,24 @@ std::string LoadScript(const std::string& name, int kind,
 // The text of "Conceptual Analysis/Functions/<name>.js" with each
 // "uses(file);" replaced by the text of that file of the same folder. Only
 // one level is expanded; a missing or empty include stays as written.
-std::string LoadFunctionScript(const std::string& name);
+// Expanded once per test case, as the files are read once; the text stays
+// valid until ClearFileCache.
+const std::string& LoadFunctionScript(const std::string& name);
+
+// Runs a call of the function script `function` (LoadFunctionScript) in
+// `context` as ExecuteScript, named `name`, runs that script's text followed
+// by `call`, and gives the same value and the same failures; the trace
+// shows the whole text. The function's text is compiled once per test case
+// and run in each call's context before `call` alone, numbered from the
+// line where it stands in the whole text. When the two could read
+// otherwise apart than together (either does not compile alone, `call` may
+// declare names or may not be an expression statement, the text could run
+// on into it, or is strict), the whole text is compiled and run as before.
+// Needs a handle scope.
+v8::Local<v8::Value> ExecuteFunctionCall(v8::Local<v8::Context> context,
+                                         const std::string& function,
+                                         const std::string& call,
+                                         const std::string& name);
 
 }  // namespace quenlix
 

@@ -9,6 +9,7 @@
 
 #include "common/exceptions.h"
 #include "predicates/predicate.h"
+#include "predicates/provenance.h"
 #include "script/javascript_host.h"
 #include "syntax/node_description.h"
 #include "syntax/pos_node.h"
@@ -112,7 +113,11 @@ void DebugMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
 void AddInitializerMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   POSNode* node = NodeOf(info.GetIsolate(), info.This());
   if (node == nullptr) return;
+  const std::size_t before = node->GetInitializers().size();
   node->AddInitializer(ToNativeString(info[0]));
+  if (node->GetInitializers().size() > before) {
+    RecordScriptPairs(*node->GetInitializers().back());
+  }
   info.GetReturnValue().Set(0);
 }
 

@@ -1,5 +1,6 @@
 // Transform rules and their loader. This file's external interface is
-// TransformRule, RuleSet and LoadTransformRules.
+// TransformRule, RuleSet, the reading of one rule line (shared with the
+// checker) and LoadTransformRules.
 //
 // Lines are split with WildcardMatch alone, tried in this order:
 // "*:*->*" (named rule), "*:*" (a key line such as MAXRECURSIVITY), "*->*"
@@ -19,27 +20,54 @@ namespace {
 
 std::uint64_t g_next_generation = 1;
 
-void TrimBlanks(std::vector<std::string>& parts) {
-  for (std::string& part : parts) Trim(' ', part);
-}
-
-// Makes the rule of one rule line, or nothing when the line has no usable
-// left or right side.
-void MakeRule(RuleSet& rules, const std::string& name, const std::string& left,
-              const std::string& right, std::int32_t max_recursivity) {
-  std::vector<RefHandle<POSNode>> left_side;
-  ParseNodeSequence(left, left_side);
-  if (left_side.empty()) return;
-  // The brackets are added here, so the description always has its form.
-  RefHandle<POSNode> right_side = ParseNodeDescription("[" + right + "]");
-  if (!right_side) return;
-  rules.AddRule(std::move(left_side), std::move(right_side), name,
-                max_recursivity);
-}
-
 }  // namespace
 
 const char kUnnamedRuleName[] = "UNNAMMED";
+const char kMaxRecursivityKey[] = "MAXRECURSIVITY";
+
+RuleLine ReadRuleLine(const std::string& line) {
+  RuleLine read;
+  std::vector<std::string> parts;
+  auto matches = [&](const char* pattern, int captures) {
+    parts.clear();
+    return WildcardMatch(line, pattern, &parts) == captures;
+  };
+  if (matches("*:*->*", 3)) {
+    read.form = RuleLine::kNamedRule;
+    read.name = parts[0];
+    read.left = parts[1];
+    read.right = parts[2];
+  } else if (matches("*:*", 2)) {
+    read.form = RuleLine::kKeyLine;
+    read.name = parts[0];
+    read.right = parts[1];
+  } else if (matches("*->*", 2)) {
+    read.form = RuleLine::kUnnamedRule;
+    read.name = kUnnamedRuleName;
+    read.left = parts[0];
+    read.right = parts[1];
+  } else {
+    return read;
+  }
+  Trim(' ', read.name);
+  Trim(' ', read.left);
+  Trim(' ', read.right);
+  return read;
+}
+
+RuleSkip ReadRuleSides(const RuleLine& line,
+                       std::vector<RefHandle<POSNode>>& left,
+                       RefHandle<POSNode>& right) {
+  std::vector<RefHandle<POSNode>> left_side;
+  ParseNodeSequence(line.left, left_side);
+  if (left_side.empty()) return RuleSkip::kNoLeftElement;
+  // The brackets are added here, so the description always has its form.
+  RefHandle<POSNode> right_side = ParseNodeDescription("[" + line.right + "]");
+  if (!right_side) return RuleSkip::kNoRightSide;
+  left = std::move(left_side);
+  right = std::move(right_side);
+  return RuleSkip::kNone;
+}
 
 TransformRule::TransformRule(std::vector<RefHandle<POSNode>> left_side,
                              RefHandle<POSNode> right_side, std::string name,
@@ -92,27 +120,23 @@ void LoadTransformRules(RuleSet& rules, const std::string& file_name) {
   std::int32_t max_recursivity = kDefaultMaxRecursivity;
   std::ifstream in(file_name, std::ios::binary);
   if (!in) return;
-  std::string line;
-  std::vector<std::string> parts;
-  while (ReadLine(in, line)) {
-    parts.clear();
-    if (WildcardMatch(line, "*:*->*", &parts) == 3) {
-      TrimBlanks(parts);
-      MakeRule(rules, parts[0], parts[1], parts[2], max_recursivity);
+  std::string text;
+  while (ReadLine(in, text)) {
+    const RuleLine line = ReadRuleLine(text);
+    if (line.form == RuleLine::kKeyLine) {
+      if (line.name == kMaxRecursivityKey) {
+        max_recursivity = ParseSettingInteger(line.right);
+      }
       continue;
     }
-    parts.clear();
-    if (WildcardMatch(line, "*:*", &parts) == 2) {
-      TrimBlanks(parts);
-      if (parts[0] == "MAXRECURSIVITY")
-        max_recursivity = ParseSettingInteger(parts[1]);
+    std::vector<RefHandle<POSNode>> left;
+    RefHandle<POSNode> right;
+    if (line.form == RuleLine::kOther ||
+        ReadRuleSides(line, left, right) != RuleSkip::kNone) {
       continue;
     }
-    parts.clear();
-    if (WildcardMatch(line, "*->*", &parts) == 2) {
-      TrimBlanks(parts);
-      MakeRule(rules, kUnnamedRuleName, parts[0], parts[1], max_recursivity);
-    }
+    rules.AddRule(std::move(left), std::move(right), line.name,
+                  max_recursivity);
   }
 }
 

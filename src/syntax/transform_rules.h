@@ -118,6 +118,35 @@ class RuleSet {
   std::uint64_t generation_;
 };
 
+// The key of the line that sets the recursivity of the rules after it.
+extern const char kMaxRecursivityKey[];
+
+// One line of the rule file split as the loader splits it, each part with
+// its blanks trimmed. The forms are tried in the order of this enum, so a
+// line with a ":" before its "->" is a named rule.
+struct RuleLine {
+  enum Form { kNamedRule, kKeyLine, kUnnamedRule, kOther };
+  Form form = kOther;
+  std::string name;   // a rule's name ("UNNAMMED" if unnamed); a key line's key
+  std::string left;   // a rule's left side
+  std::string right;  // a rule's right side; a key line's value
+};
+RuleLine ReadRuleLine(const std::string& line);
+
+// Why the loader skips a rule line.
+enum class RuleSkip {
+  kNone,           // the rule is made
+  kNoLeftElement,  // the left side holds no bracketed element
+  kNoRightSide,    // the right side gives no node
+};
+
+// The sides of the rule of `line` (a named or unnamed rule) as the loader
+// makes them; `left` and `right` are set only when kNone is returned. The
+// errors of the node descriptions propagate.
+RuleSkip ReadRuleSides(const RuleLine& line,
+                       std::vector<RefHandle<POSNode>>& left,
+                       RefHandle<POSNode>& right);
+
 // Empties `rules` and fills it from `file_name`, read one character at a
 // time (a CR or LF ends a line; an unterminated last line is dropped).
 // A file that cannot be opened leaves the set empty, silently. Unrecognised

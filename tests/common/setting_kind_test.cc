@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "common/calculation_context.h"
@@ -89,6 +90,16 @@ TEST(KindOfSettingTest, KnowsExactlyTheKeysThatApplySettingReads) {
     CalculationContext fresh, changed;
     changed.ApplySetting(key, "TRUE");
     EXPECT_EQ(Dump(fresh), Dump(changed)) << key;
+  }
+}
+
+TEST(KindOfSettingTest, EveryRowOfTheTableIsFoundByItsKey) {
+  std::set<std::string> keys;
+  for (const CalculationContext::Setting& row :
+       CalculationContext::Settings()) {
+    EXPECT_TRUE(keys.insert(row.key).second) << "twice: " << row.key;
+    EXPECT_EQ(row.kind, KindOfSetting(row.key)) << row.key;
+    EXPECT_NE(SettingKind::kUnknown, row.kind) << row.key;
   }
 }
 

@@ -195,5 +195,33 @@ TEST(ReadLineTest, LineBreaksAndUnterminatedLastLine) {
   EXPECT_EQ((std::vector<std::string>{"a", "", "b", "c"}), lines);
 }
 
+TEST(NumberedLineReaderTest, ReadsAsReadLineAndNumbersAsAnEditor) {
+  struct Case {
+    const char* input;
+    std::vector<std::string> lines;  // "text@number"
+    std::string unterminated;        // "text@number", or "@number"
+  };
+  const Case cases[] = {
+      {"a\r\nb\nc\rlast", {"a@1", "@1", "b@2", "c@3"}, "last@4"},
+      {"\r\n\r\nx\r\n", {"@1", "@1", "@2", "@2", "x@3", "@3"}, "@4"},
+      {"\r\r\n\n", {"@1", "@2", "@2", "@3"}, "@4"},
+      {"", {}, "@1"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    NumberedLineReader reader(in);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.Next(line)) {
+      lines.push_back(line + "@" + std::to_string(reader.Number()));
+    }
+    EXPECT_EQ(c.lines, lines) << c.input;
+    EXPECT_EQ(c.unterminated,
+              reader.Unterminated() + "@" + std::to_string(reader.Number()))
+        << c.input;
+    EXPECT_FALSE(reader.Next(line));
+  }
+}
+
 }  // namespace
 }  // namespace quenlix

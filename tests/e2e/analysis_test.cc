@@ -62,6 +62,101 @@ const char kDogList[] =
     "\n";
 const char kCatList[] = "\nPP[CLASS:CAT]\n\n";
 
+// With EXPLAIN each listing is followed by where the roles of its
+// predicates came from: the script line and the node it ran for (the word
+// script of DOG runs first for the phrase DOG of the first tree); the
+// junction of two senses without a Hooks script is the AND fallback's, and
+// a Hooks script's junction is placed at its function.
+TEST(AnalysisRunTest, ExplanationOfRoles) {
+  Workdir dir;
+  WriteFixture(dir);
+  const std::string settings =
+      "OUTPUTPREDICATES = TRUE\nEXPLAIN = TRUE\nMAXCONCEPTUALANALYSIS = 2\n"
+      "POSTPROCESSING = Keep\n";
+  dir.Write("Conceptual Analysis/Post-processing/Keep.js",
+            "// keeps what it gets\ncurPredicate.setRoleFillerPair('SEEN', "
+            "'YES');\n");
+  const std::string junction =
+      "  VALUE1: the junction's AND (no usable Hooks script) for the junction "
+      "of NP \"DOG\" (rule NP)\n"
+      "  VALUE1.CLASS: Conceptual Analysis/DOG.js:2 for NP \"DOG\" (rule NP)\n"
+      "  VALUE2: the junction's AND (no usable Hooks script) for the junction "
+      "of NP \"DOG\" (rule NP)\n"
+      "  VALUE2.CLASS: Conceptual Analysis/DOG.js:1 for NP \"DOG\" (rule NP)\n";
+  const std::string dog_and =
+      "Where the roles of predicate 1 came from:\n"
+      "  CLASS: Conceptual Analysis/DOG.js:1 for NP \"DOG\" (rule NP)\n"
+      "\n"
+      "Where the roles of predicate 2 came from:\n"
+      "  CLASS: Conceptual Analysis/DOG.js:2 for NP \"DOG\" (rule NP)\n"
+      "\n"
+      "Where the roles of predicate 3 came from:\n" +
+      junction + "\n";
+  const std::string kept =
+      "3 valid predicates following post-processing:\n"
+      "\nPP[CLASS:DOG\n   SEEN:YES]\n"
+      "\nPP[CLASS:ANIMAL\n   SEEN:YES]\n"
+      "\nAND[SEEN:YES\n    VALUE1:PP[CLASS:ANIMAL]\n"
+      "    VALUE2:PP[CLASS:DOG]]\n\n"
+      "Where the roles of predicate 1 came from:\n"
+      "  CLASS: Conceptual Analysis/DOG.js:1 for NP \"DOG\" (rule NP)\n"
+      "  SEEN: Conceptual Analysis/Post-processing/Keep.js:2 for NP \"DOG\" "
+      "(rule NP)\n"
+      "\n"
+      "Where the roles of predicate 2 came from:\n"
+      "  CLASS: Conceptual Analysis/DOG.js:2 for NP \"DOG\" (rule NP)\n"
+      "  SEEN: Conceptual Analysis/Post-processing/Keep.js:2 for NP \"DOG\" "
+      "(rule NP)\n"
+      "\n"
+      "Where the roles of predicate 3 came from:\n"
+      "  SEEN: Conceptual Analysis/Post-processing/Keep.js:2 for NP \"DOG\" "
+      "(rule NP)\n" +
+      junction + "\n";
+  EXPECT_EQ(kDogList + dog_and + kept, Analyse(dir, settings));
+
+  dir.Write("Conceptual Analysis/Functions/Hooks.js",
+            "// either sense\n\nfunction entityJunction(current, previous) {\n"
+            "  return 'OR[VALUE1:' + previous + '/VALUE2:' + current + ']';\n"
+            "}\n");
+  const std::string out = Analyse(dir, settings);
+  EXPECT_NE(std::string::npos,
+            out.find("  VALUE1: Conceptual Analysis/Functions/Hooks.js:3 for "
+                     "the junction of NP \"DOG\" (rule NP)\n"
+                     "  VALUE1.CLASS: Conceptual Analysis/DOG.js:1 for NP "
+                     "\"DOG\" (rule NP)\n"))
+      << out;
+}
+
+// The question the authors ask first: which script line set ACTOR, OBJECT
+// and TO of "Mary gave John a book."?
+TEST(AnalysisRunTest, ExplanationOfTheBasicExample) {
+  Workdir dir;
+  dir.CopyFrom("examples/basic");
+  dir.Write("TestCases/SimpleTestCases.txt",
+            "OUTPUTPREDICATES = TRUE\nPOSTPROCESSING = Complete\n"
+            "DISAMBIGUATION = First\nEXPLAIN = TRUE\n"
+            "{\nID = gave\nCONTENT = Mary gave John a book.\n}\n");
+  const RunResult r = dir.Run();
+  EXPECT_EQ(r.out, dir.Read("QuenlixOutput.txt"));
+  const std::string explanation =
+      "1 valid predicate following post-processing:\n"
+      "\nATRANS[ACTOR:PP[NAME:MARY]\n       OBJECT:PP[CLASS:BOOK\n"
+      "                 REF:INDEF]\n       TIME:PAST\n"
+      "       TO:PP[NAME:JOHN]]\n\n"
+      "Where the roles of predicate 1 came from:\n"
+      "  ACTOR: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  ACTOR.NAME: Conceptual Analysis/POS scripts/NAME.js:2 for NAME "
+      "\"MARY\"\n"
+      "  OBJECT: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  OBJECT.CLASS: Conceptual Analysis/BOOK.js:2 for NOUN \"BOOK\"\n"
+      "  OBJECT.REF: Conceptual Analysis/A.js:2 for DET \"A\"\n"
+      "  TIME: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  TO: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  TO.NAME: Conceptual Analysis/POS scripts/NAME.js:2 for NAME "
+      "\"JOHN\"\n\n";
+  EXPECT_NE(std::string::npos, r.out.find(explanation)) << r.out;
+}
+
 TEST(AnalysisRunTest, SequenceLimits) {
   Workdir dir;
   WriteFixture(dir);

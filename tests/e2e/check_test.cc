@@ -125,6 +125,10 @@ TEST(CheckTest, TestCaseFaults) {
        "TestCases/SimpleTestCases.txt:2: error: OUTPUTTOKENS \"true\" reads "
        "as FALSE: a flag is true only for TRUE\n",
        kOneError},
+      {kTestCases, "{\nEXPLAIN = yes\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: EXPLAIN \"yes\" reads as "
+       "FALSE: a flag is true only for TRUE\n",
+       kOneError},
       {kTestCases, "{\nMAXSYNTAXPERMUTATIONS = ten\n}\n",
        "TestCases/SimpleTestCases.txt:2: error: MAXSYNTAXPERMUTATIONS \"ten\" "
        "reads as 0\nTestCases/SimpleTestCases.txt:2: warning: "
@@ -524,6 +528,62 @@ TEST(CoverageTest, EnablingTheSecondTestCaseUsesTheRestOfTheGrammar) {
       "Coverage of 2 test cases: 0 rules, 6 scripts and 0 parts of speech "
       "unused\n",
       r.out);
+}
+
+}  // namespace
+}  // namespace quenlix_test
+
+namespace quenlix_test {
+namespace {
+
+// Words that give no token, by test case, each once and in sentence order;
+// a word inside a token (a multi-word one) counts as given. A number gives
+// a token only when NUMBERPOS is set.
+TEST(CoverageTest, WordsThatGiveNoToken) {
+  Workdir dir;
+  dir.CopyFrom("examples/basic");
+  dir.Write(kTestCases,
+            "PUNCTUATIONPOS = PUNCT\nDETECTPUNCTUATION = .\n"
+            "{\nID = xyzzy\nCONTENT = John gave xyzzy Mary a book.\n}\n"
+            "{\nID = clean\nCONTENT = Mary gave John a book.\n}\n"
+            "{\nID = twice\nCONTENT = Xyzzy gave plugh xyzzy, 2 plugh.\n}\n"
+            "{\nID = number\nNUMBERPOS = NUM\nCONTENT = Mary gave 2 books\n}\n"
+            "{\nID = off\nENABLED = FALSE\nCONTENT = John gave frob.\n}\n");
+  RunResult r = Check(dir, "--coverage");
+  for (const char* line :
+       {"TestCases/SimpleTestCases.txt:6: note: test case xyzzy: no token "
+        "for xyzzy\n",
+        "TestCases/SimpleTestCases.txt:14: note: test case twice: no token "
+        "for Xyzzy, plugh, xyzzy, 2\n",
+        "TestCases/SimpleTestCases.txt:19: note: test case number: no token "
+        "for books\n",
+        "; 6 words gave no token"}) {
+    EXPECT_NE(std::string::npos, r.out.find(line)) << line << "\n" << r.out;
+  }
+  EXPECT_EQ(std::string::npos, r.out.find("test case clean")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("frob")) << r.out;
+  EXPECT_FALSE(dir.Exists("QuenlixOutput.txt"));
+}
+
+// Scripts that fail while the test cases run are listed by place, with
+// their count of runs; nothing is told on the error stream.
+TEST(CoverageTest, ScriptFailuresByPlace) {
+  Workdir dir;
+  dir.CopyFrom("examples/basic");
+  dir.Write("Conceptual Analysis/A.js", "// broken\n\tnoSuchThing();\n");
+  dir.Write(kTestCases,
+            "{\nID = 1\nCONTENT = Mary gave John a book.\n}\n"
+            "{\nID = 2\nCONTENT = John gave Mary a book.\n}\n");
+  RunResult r = Check(dir, "--coverage");
+  EXPECT_NE(std::string::npos,
+            r.out.find("Conceptual Analysis/A.js:2:2: note: failed in "))
+      << r.out;
+  EXPECT_NE(std::string::npos,
+            r.out.find(" runs: ReferenceError: noSuchThing is not defined\n"))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find(" script failures in 1 place\n"))
+      << r.out;
+  EXPECT_EQ("", r.err);
 }
 
 }  // namespace

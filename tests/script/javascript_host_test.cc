@@ -13,6 +13,7 @@
 #include "common/exceptions.h"
 #include "common/output.h"
 #include "scratch_dir.h"
+#include "script/script_failures.h"
 
 namespace quenlix {
 namespace {
@@ -329,6 +330,71 @@ TEST_F(JavascriptHostTest, NestedScriptErrorFailsTheOuterRun) {
       ExecuteScript(context_, "try { nested('undefinedName') } catch (e) {} 5",
                     "test", true),
       CMathematicalError);
+}
+
+// Each failing run is noted once, at the place that failed: the script's
+// own line for a compile error or an exception, the line of the call for a
+// native failure, the nested script for a failure inside a nested run.
+// Runs without a trace (the host's own reads) note nothing.
+TEST_F(JavascriptHostTest, FailuresAreNotedWithTheirPlace) {
+  struct Case {
+    const char* source;
+    bool no_trace;
+    const char* place;  // "" when nothing is noted
+    const char* message;
+    const char* source_line;
+  } cases[] = {
+      {"var a = 1;\n  b.c = 2;", false, "test:2:3",
+       "ReferenceError: b is not defined", "  b.c = 2;"},
+      {"var x = ;", false, "test:1:9", "SyntaxError: Unexpected token ';'",
+       "var x = ;"},
+      {"1;\n\tfail(1);", false, "test:2:2", "Could not open the file.",
+       "\tfail(1);"},
+      {"nested('1;\\nnoSuchName')", false, "inner:2:1",
+       "ReferenceError: noSuchName is not defined", "noSuchName"},
+      {"b.c = 2;", true, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ClearScriptFailures();
+    SetScriptFailuresTold(false);
+    context_ = NewContext();
+    std::string thrown;
+    try {
+      ExecuteScript(context_, c.source, "test", c.no_trace);
+    } catch (const ScriptError& e) {
+      thrown = e.what();
+      EXPECT_EQ(e.failure().message, thrown);
+    } catch (const std::exception& e) {
+      thrown = e.what();
+    }
+    SetScriptFailuresTold(true);
+    EXPECT_FALSE(thrown.empty());
+    const std::vector<ScriptFailurePlace> places = ScriptFailurePlaces();
+    if (*c.place == '\0') {
+      EXPECT_TRUE(places.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, places.size());
+    EXPECT_EQ(c.place, places[0].failure.Place());
+    EXPECT_EQ(c.message, places[0].failure.message);
+    EXPECT_EQ(c.source_line, places[0].failure.source_line);
+    EXPECT_EQ(1, places[0].runs);
+  }
+  ClearScriptFailures();
+}
+
+// The description of a thrown run carries the source line and the caret.
+TEST_F(JavascriptHostTest, ScriptErrorCarriesTheSourceLine) {
+  try {
+    ExecuteScript(context_, "var a;\n\ta.b.c = 1;", "s.js", true);
+    ADD_FAILURE() << "no exception";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(
+        "s.js:2:4: TypeError: Cannot read properties of undefined (reading "
+        "'b')\n\ta.b.c = 1;\n\t  ^\n",
+        DescribeScriptFailure(e.failure()));
+  }
 }
 
 TEST_F(JavascriptHostTest, GetJavascriptVariableUnwrapsOnlyItsClass) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "common/calculation_context.h"
+#include "common/output.h"
 #include "scratch_dir.h"
 #include "script/javascript_host.h"
 
@@ -110,6 +114,113 @@ TEST_F(ScriptLibraryTest, LoadScriptWithCompiledFormTreatsBrokenAsMissing) {
     EXPECT_EQ("", LoadScript("good", kind, &path, &compiled));
     EXPECT_EQ("", path);
   }
+}
+
+// A function call runs traced against the same text run whole: the value
+// or the failure, and what the trace prints, must be the same.
+class FunctionLibraryCallTest : public ScriptLibraryTest {
+ protected:
+  FunctionLibraryCallTest() {
+    SetOutputFile("");
+    auto test_case = RefHandle<CalculationContext>(new CalculationContext());
+    test_case->ApplySetting("JAVASCRIPTTRACE", "TRUE");
+    cases_.push_back(test_case);
+    SetCurrentTestCases(&cases_, &index_);
+  }
+  ~FunctionLibraryCallTest() override { SetCurrentTestCases(nullptr, nullptr); }
+
+  // "value: ..." or "error: ...", then what was printed.
+  template <class Run>
+  static std::string Outcome(Run&& run) {
+    v8::Isolate* isolate = JavascriptIsolate();
+    v8::HandleScope scope(isolate);
+    v8::Local<v8::Context> context =
+        v8::Context::New(isolate, nullptr, GlobalTemplate());
+    testing::internal::CaptureStdout();
+    std::string outcome;
+    try {
+      outcome = "value: " + ValueToString(run(context), 0);
+    } catch (const std::exception& e) {
+      outcome = std::string("error: ") + e.what();
+    }
+    return outcome + "\n" + testing::internal::GetCapturedStdout();
+  }
+
+  std::vector<RefHandle<CalculationContext>> cases_;
+  std::int32_t index_ = 0;
+};
+
+TEST_F(FunctionLibraryCallTest, CallsGiveWhatTheWholeTextGives) {
+  const struct {
+    const char* library;
+    const char* call;
+  } cases[] = {
+      {"function f(x) { return 'v' + x; }", "\r\nf(1)"},
+      {"function f(x) { return 'v' + x; }", "\r\n\r\nf(2) + f(3)"},
+      // Calls whose statement gives no value give the library's.
+      {"var a = 5;\n42", "\r\n;"},
+      {"var a = 5;\n42", "\r\nvar b = 1"},
+      {"var a = 5;\n42", "\r\nl: var c = 2"},
+      {"var a = 5;\n42", "\r\nl /* label */ : var c = 2"},
+      // A declaration of the call is hoisted above the library.
+      {"var r = typeof later;", "\r\nr; function later() {}"},
+      {"var r = typeof later;", "\r\nr; var later = 1"},
+      // The library runs on into a call that starts with a bracket.
+      {"var x = 1\nvar y = x", "\r\n(function() { return 7; })()"},
+      {"var x = [[1, 2]]\nvar y = x", "\r\n[0][1]"},
+      // A strict library makes the call strict.
+      {"'use strict';\nfunction g() { return 1; }", "\r\nundeclared = g()"},
+      {"var let = 3;\nlet", "\r\nq = 4"},
+      {"function (", "\r\nf()"},
+      {"function f() {}", "\r\nf("},
+      {"function f() {}", "\r\nf() + missing()"},
+      {"function f() { throw new Error('on purpose'); }", "\r\nf()"},
+      {"function f() { return 'a'; }", "f()"},
+      // Line numbers of the call follow the library's lines.
+      {"\n\r\n\rfunction f() {}", "\r\n\r\nString(new Error('x').stack)"},
+      {"function f() {}\r", "\n\nString(new Error('x').stack)"},
+      {"function f() {\n  return new Error('y').stack;\n}", "\r\nf()"},
+      {"var n = 0;", "\r\nnew Error('z').stack"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.library) + c.call);
+    Write("Conceptual Analysis/Functions/F.js", c.library);
+    ClearFileCache();
+    const std::string whole = Outcome([&](v8::Local<v8::Context> context) {
+      return ExecuteScript(context, std::string(c.library) + c.call, "call",
+                           false);
+    });
+    EXPECT_EQ(whole, Outcome([&](v8::Local<v8::Context> context) {
+                return ExecuteFunctionCall(context, "F", c.call, "call");
+              }));
+    // And again with the library compiled already.
+    EXPECT_EQ(whole, Outcome([&](v8::Local<v8::Context> context) {
+                return ExecuteFunctionCall(context, "F", c.call, "call");
+              }));
+  }
+}
+
+TEST_F(FunctionLibraryCallTest, TheLibraryIsCompiledOncePerTestCase) {
+  Write("Conceptual Analysis/Functions/F.js",
+        "var calls = (typeof calls == 'undefined' ? 0 : calls) + 1;\n"
+        "function f() { return calls; }");
+  v8::Isolate* isolate = JavascriptIsolate();
+  v8::HandleScope scope(isolate);
+  std::vector<int> ids;
+  for (int i = 0; i < 2; ++i) {
+    // Each call has a context of its own: the library runs afresh in it.
+    EXPECT_EQ("value: 1\n", Outcome([&](v8::Local<v8::Context> context) {
+                cases_[0]->ApplySetting("JAVASCRIPTTRACE", "FALSE");
+                return ExecuteFunctionCall(context, "F", "\r\nf()", "call");
+              }));
+    auto& compiled = FileCache::Instance().functions["F"].compiled;
+    ASSERT_EQ(1u, compiled.size());
+    ASSERT_FALSE(compiled["call"].IsEmpty());
+    ids.push_back(compiled["call"].Get(isolate)->GetId());
+  }
+  EXPECT_EQ(ids[0], ids[1]);
+  ClearFileCache();
+  EXPECT_TRUE(FileCache::Instance().functions.empty());
 }
 
 }  // namespace

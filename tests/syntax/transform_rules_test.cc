@@ -92,5 +92,49 @@ TEST(TransformRulesTest, ProducedPartsOfSpeech) {
   EXPECT_FALSE(rules->IsProduced(POSEntry("NEVER_A_RULE_SIDE").code() + 1000));
 }
 
+TEST(TransformRulesTest, ReadRuleLineFormsAndParts) {
+  struct Case {
+    const char* line;
+    RuleLine::Form form;
+    const char* name;
+    const char* left;
+    const char* right;
+  };
+  const Case cases[] = {
+      {" S : [NP] [VP] -> SENTENCE ", RuleLine::kNamedRule, "S", "[NP] [VP]",
+       "SENTENCE"},
+      {"\tS:[NP]->X", RuleLine::kNamedRule, "\tS", "[NP]", "X"},
+      {"[NP] [PP] -> NP", RuleLine::kUnnamedRule, "UNNAMMED", "[NP] [PP]",
+       "NP"},
+      {"MAXRECURSIVITY : 5", RuleLine::kKeyLine, "MAXRECURSIVITY", "", "5"},
+      {"OTHER: x", RuleLine::kKeyLine, "OTHER", "", "x"},
+      // The name ends at the first colon, also inside a spelling.
+      {"[NOUN & \"a:b\"] -> N", RuleLine::kNamedRule, "[NOUN & \"a", "b\"]",
+       "N"},
+      {"just words", RuleLine::kOther, "", "", ""},
+      {"", RuleLine::kOther, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const RuleLine read = ReadRuleLine(c.line);
+    EXPECT_EQ(c.form, read.form) << c.line;
+    EXPECT_EQ(c.name, read.name) << c.line;
+    EXPECT_EQ(c.left, read.left) << c.line;
+    EXPECT_EQ(c.right, read.right) << c.line;
+  }
+}
+
+TEST(TransformRulesTest, ReadRuleSidesTellsWhyALineIsSkipped) {
+  std::vector<RefHandle<POSNode>> left;
+  RefHandle<POSNode> right;
+  EXPECT_EQ(RuleSkip::kNoLeftElement,
+            ReadRuleSides(ReadRuleLine("R: NP VP -> S"), left, right));
+  EXPECT_TRUE(left.empty());
+  ASSERT_EQ(RuleSkip::kNone,
+            ReadRuleSides(ReadRuleLine("R: [NP] [VP] -> S"), left, right));
+  ASSERT_EQ(2u, left.size());
+  EXPECT_EQ("VP", left[1]->GetPOSEntry().name());
+  EXPECT_EQ("S", right->GetPOSEntry().name());
+}
+
 }  // namespace
 }  // namespace quenlix

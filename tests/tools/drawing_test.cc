@@ -26,7 +26,7 @@ TEST(DrawingTest, TokensTreesRulesAndPredicates) {
 
   const std::string dot =
       DrawParse("ID 1: The cat", lattice,
-                {CandidateTree{np, {"PP[CLASS:CAT\n   /TYPE:\"PET\"]"}}});
+                {CandidateTree{np, {"PP[CLASS:CAT\n   /TYPE:\"PET\"]"}, {}}});
   EXPECT_EQ(
       "digraph parse {\n"
       "  graph [fontname=\"Helvetica\", labelloc=t, ordering=out, "
@@ -63,6 +63,31 @@ TEST(DrawingTest, TokensTreesRulesAndPredicates) {
       "  k0 -> t1n0 [style=invis];\n"
       "}\n",
       dot);
+}
+
+// Where the roles came from stands beside the predicates, in a note of its
+// own on the same rank.
+TEST(DrawingTest, ExplanationsBesideThePredicates) {
+  POSList lattice(true);
+  RefHandle<POSNode> cat = lattice.Add(Token("DRAW_NOUN", "CAT", 0, 2, 0));
+  const std::string dot =
+      DrawParse("x", lattice,
+                {CandidateTree{cat,
+                               {"PP[CLASS:CAT]", "PP[CLASS:PET]"},
+                               {"  CLASS: CAT.js:1 for NOUN \"CAT\"\n",
+                                "  CLASS: CAT.js:2 for NOUN \"CAT\"\n"}}});
+  const std::string beside =
+      "    t1e [shape=note, style=filled, fillcolor=\"#e8f4ea\", "
+      "fontname=\"Courier\", label=\"Roles of predicate 1 from:\\l  CLASS: "
+      "CAT.js:1 for NOUN \\\"CAT\\\"\\lRoles of predicate 2 from:\\l  CLASS: "
+      "CAT.js:2 for NOUN \\\"CAT\\\"\\l\"];\n"
+      "    { rank=same; t1p; t1e; }\n"
+      "    t1p -> t1e [style=dashed, arrowhead=none];\n";
+  EXPECT_NE(std::string::npos, dot.find(beside)) << dot;
+  // Without explanations there is no such note.
+  EXPECT_EQ(std::string::npos,
+            DrawParse("x", lattice, {CandidateTree{cat, {"PP[CLASS:CAT]"}, {}}})
+                .find("t1e"));
 }
 
 TEST(DrawingTest, EmptyLatticeAndNoTrees) {

@@ -10,18 +10,18 @@
 #include <set>
 
 #include "common/calculation_context.h"
+#include "common/data_files.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "run/entry.h"
 #include "script/javascript_host.h"
+#include "script/script_failures.h"
 #include "script/script_library.h"
 #include "syntax/transform_rules.h"
 #include "tools/common/sentence.h"
 
 namespace quenlix {
 namespace {
-
-const char kFunctionsFolder[] = "Conceptual Analysis/Functions/";
 
 // Which scripts ran, told by the host's observer. A named script runs
 // under its path; a function script runs as its text (includes expanded)
@@ -117,11 +117,58 @@ void NoteUses(const POSList& lattice, std::set<std::string>& rules,
   }
 }
 
-std::string Count(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+bool IsWordCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9');
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += ", ";
+    text += word;
+  }
+  return text;
 }
 
 }  // namespace
+
+std::vector<std::string> WordsWithoutToken(const std::string& sentence,
+                                           const POSList& lattice) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+  for (const auto& by_start : lattice.Tokens()) {
+    for (const auto& by_code : by_start.second) {
+      for (const RefHandle<POSNode>& node : by_code.second) {
+        if (node->IsLeaf()) {
+          spans.emplace_back(node->GetStartPosition(), node->GetEndPosition());
+        }
+      }
+    }
+  }
+  std::vector<std::string> words;
+  std::set<std::string> listed;
+  for (std::size_t i = 0; i < sentence.size();) {
+    if (!IsWordCharacter(sentence[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < sentence.size() && IsWordCharacter(sentence[end])) ++end;
+    const auto first = static_cast<std::int32_t>(i);
+    const auto last = static_cast<std::int32_t>(end - 1);
+    bool covered = false;
+    for (const auto& span : spans) {
+      if (span.first <= first && span.second >= last) {
+        covered = true;
+        break;
+      }
+    }
+    const std::string word = sentence.substr(i, end - i);
+    if (!covered && listed.insert(word).second) words.push_back(word);
+    i = end;
+  }
+  return words;
+}
 
 CoverageCounts CheckCoverage(const char* program, const DataFacts& facts,
                              Findings& findings) {
@@ -132,6 +179,14 @@ CoverageCounts CheckCoverage(const char* program, const DataFacts& facts,
         watch.Ran(name, source);
       });
   std::set<std::string> used_rules, used_pos;
+  struct Dropped {
+    int line;
+    std::string id;
+    std::vector<std::string> words;
+  };
+  std::vector<Dropped> dropped;
+  ClearScriptFailures();
+  SetScriptFailuresTold(false);
   {
     Silence silence;
     SetOutputFile("");
@@ -145,8 +200,17 @@ CoverageCounts CheckCoverage(const char* program, const DataFacts& facts,
             ++counts.test_cases;
             std::string failure;
             try {
+              StartScriptFailureCase();
               ParsedSentence parsed = ParseCurrentTestCase(engine, rules);
               NoteUses(*parsed.lattice, used_rules, used_pos);
+              std::vector<std::string> words = WordsWithoutToken(
+                  engine.testCases[i]->GetContent(), *parsed.lattice);
+              if (!words.empty()) {
+                counts.words += static_cast<int>(words.size());
+                dropped.push_back(Dropped{
+                    i < facts.test_cases.size() ? facts.test_cases[i].line : 0,
+                    engine.testCases[i]->GetID(), std::move(words)});
+              }
               engine.PerformConceptualAnalysis(run_context, parsed.lattice);
             } catch (const std::exception& e) {
               failure = e.what();
@@ -158,21 +222,34 @@ CoverageCounts CheckCoverage(const char* program, const DataFacts& facts,
             if (failure.empty()) continue;
             const int line =
                 i < facts.test_cases.size() ? facts.test_cases[i].line : 0;
-            findings.Error("TestCases/SimpleTestCases.txt", line,
+            findings.Error(kTestCaseFile, line,
                            "the run stops in test case " +
                                engine.testCases[i]->GetID() + ": " + failure);
           }
         });
   }
   SetScriptRunObserver(nullptr);
+  SetScriptFailuresTold(true);
 
   std::set<std::pair<int, std::string>> noted;
   for (const GrammarRule& r : facts.rules) {
     if (used_rules.count(RuleKey(r.name, r.right, r.left))) continue;
     if (!noted.insert({r.line, r.text}).second) continue;
-    findings.Note("SyntaxTransform.txt", r.line,
+    findings.Note(kSyntaxTransformFile, r.line,
                   "the rule " + r.text + " built no node");
     ++counts.rules;
+  }
+  for (const Dropped& d : dropped) {
+    findings.Note("TestCases/SimpleTestCases.txt", d.line,
+                  "test case " + d.id + ": no token for " + Joined(d.words));
+  }
+  for (const ScriptFailurePlace& p : ScriptFailurePlaces()) {
+    findings.Add(Finding{p.failure.path, p.failure.line, p.failure.column,
+                         Severity::kNote,
+                         "failed in " + CountOf(p.runs, "run", "runs") + ": " +
+                             p.failure.message});
+    counts.script_failures += p.runs;
+    ++counts.failure_places;
   }
   for (const std::string& path : watch.unused()) {
     findings.Note(path, 0, "never ran");
@@ -190,11 +267,23 @@ CoverageCounts CheckCoverage(const char* program, const DataFacts& facts,
 }
 
 std::string CoverageSummary(const CoverageCounts& counts) {
-  return "Coverage of " + Count(counts.test_cases, "test case", "test cases") +
-         ": " + Count(counts.rules, "rule", "rules") + ", " +
-         Count(counts.scripts, "script", "scripts") + " and " +
-         Count(counts.parts_of_speech, "part of speech", "parts of speech") +
-         " unused\n";
+  return "Coverage of " +
+         CountOf(counts.test_cases, "test case", "test cases") + ": " +
+         CountOf(counts.rules, "rule", "rules") + ", " +
+         CountOf(counts.scripts, "script", "scripts") + " and " +
+         CountOf(counts.parts_of_speech, "part of speech", "parts of speech") +
+         " unused" +
+         (counts.words == 0 ? ""
+                            : "; " + CountOf(counts.words, "word", "words") +
+                                  " gave no token") +
+         (counts.script_failures == 0
+              ? ""
+              : "; " +
+                    CountOf(counts.script_failures, "script failure",
+                            "script failures") +
+                    " in " +
+                    CountOf(counts.failure_places, "place", "places")) +
+         "\n";
 }
 
 }  // namespace quenlix

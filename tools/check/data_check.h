@@ -56,11 +56,6 @@ struct DataFacts {
   std::vector<TestCaseFacts> test_cases;
 };
 
-// The dictionary source the program would choose, without touching the
-// marker or the saved dictionary: "streams.txt" when it can be read, else
-// "article_testcases_streams.txt".
-std::string ChosenDictionarySource();
-
 void CheckDictionarySource(DataFacts& facts, Findings& findings);
 void CheckGrammar(DataFacts& facts, Findings& findings);
 void CheckTestCases(DataFacts& facts, Findings& findings);

@@ -1,12 +1,13 @@
 // Checks of the dictionary source: the lines the build skips, the lines
 // that end it, and the pairs it drops.
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
+#include "common/data_files.h"
 #include "common/text.h"
 #include "dictionary/dictionary_build.h"
 #include "dictionary/index_structure.h"
+#include "run/entry.h"
 #include "tools/check/data_check.h"
 #include "tools/check/source_lines.h"
 
@@ -22,23 +23,16 @@ bool HasOuterBlanks(const std::string& s) {
 
 }  // namespace
 
-std::string ChosenDictionarySource() {
-  if (std::FILE* f = std::fopen("streams.txt", "r")) {
-    std::fclose(f);
-    return "streams.txt";
-  }
-  return "article_testcases_streams.txt";
-}
-
 void CheckDictionarySource(DataFacts& facts, Findings& findings) {
   facts.source = ChosenDictionarySource();
   const std::string& file = facts.source;
   const SourceFile source = ReadSourceFile(file);
   if (!source.readable) {
     findings.Error(file, 0,
-                   "no dictionary source (\"streams.txt\" or "
-                   "\"article_testcases_streams.txt\"): the dictionary is "
-                   "empty and no sentence gives a token");
+                   std::string("no dictionary source (\"") +
+                       kPreferredSourceFile + "\" or \"" + kFallbackSourceFile +
+                       "\"): the dictionary is empty and no sentence gives "
+                       "a token");
     return;
   }
   facts.source_read = true;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "common/output.h"
+#include "common/text.h"
 
 namespace quenlix {
 
@@ -58,9 +59,8 @@ std::string Findings::Lines() const {
 }
 
 std::string Findings::Text() const {
-  return Lines() + FormatString("%d error%s, %d warning%s\n", errors_,
-                                errors_ == 1 ? "" : "s", warnings_,
-                                warnings_ == 1 ? "" : "s");
+  return Lines() + CountOf(errors_, "error", "errors") + ", " +
+         CountOf(warnings_, "warning", "warnings") + "\n";
 }
 
 std::string FormatFinding(const Finding& finding) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/calculation_context.h"
+#include "common/data_files.h"
 #include "common/text.h"
 #include "syntax/flattening.h"
 #include "syntax/node_description.h"
@@ -15,7 +16,7 @@
 namespace quenlix {
 namespace {
 
-const char kGrammarFile[] = "SyntaxTransform.txt";
+const char* const kGrammarFile = kSyntaxTransformFile;
 
 // Findings of one source line, each message once however many of the
 // line's variants give it.
@@ -35,11 +36,6 @@ class LineFindings {
   std::set<std::string> seen_;
 };
 
-std::string Trimmed(std::string s) {
-  Trim(' ', s);
-  return s;
-}
-
 // `text` without its bracketed groups and parentheses (an unbalanced one
 // has a report of its own).
 std::string OutsideBrackets(const std::string& text) {
@@ -58,8 +54,10 @@ std::string OutsideBrackets(const std::string& text) {
 }
 
 void CheckRule(DataFacts& facts, LineFindings& out, int line,
-               const std::string& name, const std::string& left,
-               const std::string& right, int max_recursivity) {
+               const RuleLine& read, int max_recursivity) {
+  const std::string& name = read.name;
+  const std::string& left = read.left;
+  const std::string& right = read.right;
   if (name.find_first_of("[\"") != std::string::npos) {
     out.Error(
         "the rule name ends at the first \":\", which stands inside "
@@ -73,14 +71,16 @@ void CheckRule(DataFacts& facts, LineFindings& out, int line,
     return;
   }
   std::vector<RefHandle<POSNode>> elements;
+  RefHandle<POSNode> right_node;
+  RuleSkip skip;
   try {
-    ParseNodeSequence(left, elements);
+    skip = ReadRuleSides(read, elements, right_node);
   } catch (const std::exception* e) {
     out.Error(std::string("the loader stops here: ") + e->what());
     delete e;
     return;
   }
-  if (elements.empty()) {
+  if (skip == RuleSkip::kNoLeftElement) {
     out.Error("skipped: the left side holds no bracketed element");
     return;
   }
@@ -89,8 +89,8 @@ void CheckRule(DataFacts& facts, LineFindings& out, int line,
     out.Warning("ignored on the left side: \"" + outside +
                 "\" (only bracketed elements count)");
   }
-  RefHandle<POSNode> right_node = ParseNodeDescription("[" + right + "]");
-  if (!right_node || right_node->GetPOSEntry().name().empty()) {
+  if (skip == RuleSkip::kNoRightSide ||
+      right_node->GetPOSEntry().name().empty()) {
     out.Error("skipped: the right side names no part of speech");
     return;
   }
@@ -109,42 +109,35 @@ void CheckRule(DataFacts& facts, LineFindings& out, int line,
 
 void CheckVariant(DataFacts& facts, LineFindings& out, int line,
                   const std::string& text, int& max_recursivity) {
-  std::vector<std::string> parts;
-  if (WildcardMatch(text, "*:*->*", &parts) == 3) {
-    CheckRule(facts, out, line, Trimmed(parts[0]), Trimmed(parts[1]),
-              Trimmed(parts[2]), max_recursivity);
-    return;
-  }
-  parts.clear();
-  if (WildcardMatch(text, "*:*", &parts) == 2) {
-    const std::string key = Trimmed(parts[0]);
-    const std::string value = Trimmed(parts[1]);
-    if (key != "MAXRECURSIVITY") {
-      out.Warning("ignored: \"" + key +
-                  "\" is not MAXRECURSIVITY and the line holds no \"->\"");
+  const RuleLine read = ReadRuleLine(text);
+  switch (read.form) {
+    case RuleLine::kNamedRule:
+    case RuleLine::kUnnamedRule:
+      CheckRule(facts, out, line, read, max_recursivity);
       return;
-    }
-    max_recursivity = ParseSettingInteger(value);
-    if (!IsPlainInteger(Stripped(value))) {
-      out.Error("MAXRECURSIVITY \"" + value + "\" reads as " +
-                std::to_string(max_recursivity));
-    }
-    if (max_recursivity <= 0) {
-      out.Warning("MAXRECURSIVITY " + std::to_string(max_recursivity) +
-                  ": the bottom-up parser applies none of the rules after "
-                  "this line");
-    }
-    return;
+    case RuleLine::kKeyLine:
+      if (read.name != kMaxRecursivityKey) {
+        out.Warning("ignored: \"" + read.name +
+                    "\" is not MAXRECURSIVITY and the line holds no \"->\"");
+        return;
+      }
+      max_recursivity = ParseSettingInteger(read.right);
+      if (!IsPlainInteger(Stripped(read.right))) {
+        out.Error("MAXRECURSIVITY \"" + read.right + "\" reads as " +
+                  std::to_string(max_recursivity));
+      }
+      if (max_recursivity <= 0) {
+        out.Warning("MAXRECURSIVITY " + std::to_string(max_recursivity) +
+                    ": the bottom-up parser applies none of the rules after "
+                    "this line");
+      }
+      return;
+    case RuleLine::kOther:
+      out.Warning(
+          "ignored: neither a rule (name: [A] [B] -> C) nor "
+          "MAXRECURSIVITY: n");
+      return;
   }
-  parts.clear();
-  if (WildcardMatch(text, "*->*", &parts) == 2) {
-    CheckRule(facts, out, line, kUnnamedRuleName, Trimmed(parts[0]),
-              Trimmed(parts[1]), max_recursivity);
-    return;
-  }
-  out.Warning(
-      "ignored: neither a rule (name: [A] [B] -> C) nor "
-      "MAXRECURSIVITY: n");
 }
 
 }  // namespace
@@ -282,10 +275,9 @@ void CheckGrammarReach(const DataFacts& facts, Findings& findings) {
         "no rule builds [" + t.target +
         "] and no token has it: the analysis finds no tree";
     if (t.target_line != 0) {
-      findings.Error("TestCases/SimpleTestCases.txt", line,
-                     "TARGETPOS: " + what);
+      findings.Error(kTestCaseFile, line, "TARGETPOS: " + what);
     } else {
-      findings.Warning("TestCases/SimpleTestCases.txt", line,
+      findings.Warning(kTestCaseFile, line,
                        "test case " + t.id + " (TARGETPOS " + t.target +
                            " by default): " + what);
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "common/data_files.h"
 #include "common/text.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
@@ -15,10 +16,6 @@ namespace quenlix {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char kAnalysisFolder[] = "Conceptual Analysis";
-const char kFeedbackFolder[] = "Feedback";
-const char kFunctionsFolder[] = "Conceptual Analysis/Functions";
 
 // What the program looks for in each folder.
 enum class Folder {
@@ -30,17 +27,18 @@ enum class Folder {
   kNone
 };
 
+// `folder` is written without its final "/".
 Folder FolderOf(const std::string& folder) {
   static const std::map<std::string, Folder> kFolders = {
-      {"Conceptual Analysis", Folder::kWord},
-      {"Conceptual Analysis/POS scripts", Folder::kPOS},
-      {"Conceptual Analysis/Permutation scripts", Folder::kPermutation},
-      {"Conceptual Analysis/Post-processing", Folder::kNamedByTestCases},
-      {"Conceptual Analysis/Disambiguation", Folder::kNamedByTestCases},
-      {"Conceptual Analysis/Functions", Folder::kFunctions},
-      {"Feedback", Folder::kNamedByTestCases},
+      {kAnalysisFolder, Folder::kWord},
+      {kPOSScriptFolder, Folder::kPOS},
+      {kPermutationScriptFolder, Folder::kPermutation},
+      {kPostProcessingFolder, Folder::kNamedByTestCases},
+      {kDisambiguationFolder, Folder::kNamedByTestCases},
+      {kFunctionsFolder, Folder::kFunctions},
+      {kFeedbackFolder, Folder::kNamedByTestCases},
   };
-  auto it = kFolders.find(folder);
+  auto it = kFolders.find(folder + "/");
   return it == kFolders.end() ? Folder::kNone : it->second;
 }
 
@@ -218,7 +216,7 @@ class ScriptChecker {
     for (const std::string& name : names) {
       if (!done.insert(name).second) continue;
       const std::string statement = "uses(" + name + ");";
-      const std::string target = std::string(kFunctionsFolder) + "/" + name;
+      const std::string target = kFunctionsFolder + name;
       const std::string included = GetFileText(target);
       std::string problem;
       if (included.empty()) {

@@ -1,11 +1,15 @@
-// Checks of the test-case file: the file read block by block as the reader
-// reads it, every setting line checked against the key's value rule.
+// Checks of the test-case file: the file read by the program's reader,
+// which tells where blocks start and end and every line it reads, and every
+// setting line checked against the key's value rule.
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "common/calculation_context.h"
+#include "common/data_files.h"
 #include "common/text.h"
+#include "run/test_case_file.h"
 #include "script/script_library.h"
 #include "tools/check/data_check.h"
 #include "tools/check/source_lines.h"
@@ -13,30 +17,18 @@
 namespace quenlix {
 namespace {
 
-const char kTestCaseFile[] = "TestCases/SimpleTestCases.txt";
-
-struct Setting {
-  std::string value;
-  int line;
-};
-
-// A block being read: its settings (inherited ones included) and where
-// they were written.
+// Where the settings of a block being read were written (inherited ones
+// included); the values themselves are in the reader's context.
 struct Block {
-  int open_line = 0;
-  std::map<std::string, Setting> settings;
+  std::map<std::string, int> lines;
   // A FAILUREREASON line whose value the ID in force then completes
   // (ID + ":" + value), and that ID. An ID written later does not change it.
   int relative_failure_line = 0;
   std::string failure_id;
 
-  std::string Value(const std::string& key, const std::string& def) const {
-    auto it = settings.find(key);
-    return it == settings.end() ? def : it->second.value;
-  }
   int Line(const std::string& key) const {
-    auto it = settings.find(key);
-    return it == settings.end() ? 0 : it->second.line;
+    auto it = lines.find(key);
+    return it == lines.end() ? 0 : it->second;
   }
 };
 
@@ -59,8 +51,9 @@ void CheckScriptName(const std::string& key, const std::string& name, int line,
       key + ": no script \"" + path + "\" (or it is empty): " + effect);
 }
 
-void CheckSetting(Block& block, const std::string& key,
-                  const std::string& value, int line, Findings& findings) {
+void CheckSetting(Block& block, const CalculationContext& context,
+                  const std::string& key, const std::string& value, int line,
+                  Findings& findings) {
   const SettingKind kind = KindOfSetting(key);
   switch (kind) {
     case SettingKind::kUnknown: {
@@ -131,7 +124,7 @@ void CheckSetting(Block& block, const std::string& key,
               kTestCaseFile, line,
               "FAILUREREASON \"" + value + "\" names no sequence number");
         }
-        const std::string id = block.Value("ID", "NONE");
+        const std::string id = context.GetID();
         block.relative_failure_line = id.empty() ? 0 : line;
         block.failure_id = id;
       }
@@ -140,31 +133,33 @@ void CheckSetting(Block& block, const std::string& key,
       break;
   }
   if (key == "POSTPROCESSING") return;
-  block.settings[key] = Setting{value, line};
+  block.lines[key] = line;
 }
 
-TestCaseFacts FactsOf(const Block& block, int line) {
+TestCaseFacts FactsOf(const CalculationContext& test_case, const Block& block,
+                      int line) {
   TestCaseFacts t;
   t.line = line;
-  t.id = block.Value("ID", "NONE");
-  t.enabled = block.Value("ENABLED", "TRUE") == "TRUE";
-  t.earley = block.Value("PARSING", "") == "multi-dim-earley";
-  t.target = block.Value("TARGETPOS", "SENTENCE");
+  t.id = test_case.GetID();
+  t.enabled = test_case.IsEnabled();
+  t.earley = test_case.GetParsing() == 1;
+  t.target = test_case.GetTargetPOS().name();
   t.target_line = block.Line("TARGETPOS");
-  t.number_pos = block.Value("NUMBERPOS", "");
-  t.punctuation_pos = block.Value("PUNCTUATIONPOS", "");
-  t.punctuation_chars = block.Value("DETECTPUNCTUATION", "");
+  t.number_pos = test_case.GetNumberPOS();
+  t.punctuation_pos = test_case.GetPunctuationPOS();
+  t.punctuation_chars = test_case.GetDetectPunctuation();
   return t;
 }
 
 // The punctuation settings of a test case, reported once per line that
 // set them.
-void CheckPunctuation(const Block& block, int closing_line,
+void CheckPunctuation(const TestCaseFacts& test_case, const Block& block,
                       std::set<int>& reported, Findings& findings) {
   const int line = block.Line("DETECTPUNCTUATION");
   if (line == 0 || reported.count(line)) return;
-  const std::string chars = block.Value("DETECTPUNCTUATION", "");
-  if (block.Value("PUNCTUATIONPOS", "").empty() && !chars.empty()) {
+  const int closing_line = test_case.line;
+  const std::string& chars = test_case.punctuation_chars;
+  if (test_case.punctuation_pos.empty() && !chars.empty()) {
     reported.insert(line);
     findings.Warning(kTestCaseFile, line,
                      "DETECTPUNCTUATION has no effect in the test case "
@@ -189,90 +184,99 @@ bool IsComment(const std::string& text) {
   return text.compare(0, 1, "#") == 0 || text.compare(0, 2, "//") == 0;
 }
 
+// The findings of what the reader tells, block by block.
+class TestCaseChecker : public TestCaseFileSink {
+ public:
+  TestCaseChecker(DataFacts& facts, Findings& findings)
+      : facts_(facts), findings_(findings), stack_(1) {}
+
+  void BlockOpened(int) override { stack_.push_back(stack_.back()); }
+
+  void BlockClosed(int line, const CalculationContext& test_case) override {
+    const Block& block = stack_.back();
+    facts_.test_cases.push_back(FactsOf(test_case, block, line));
+    CheckPunctuation(facts_.test_cases.back(), block, punctuation_lines_,
+                     findings_);
+    const std::string id = test_case.GetID();
+    if (block.relative_failure_line != 0 && block.failure_id != id &&
+        misread_failure_lines_.insert(block.relative_failure_line).second) {
+      findings_.Error(kTestCaseFile, block.relative_failure_line,
+                      "FAILUREREASON is completed with the ID in force on "
+                      "its line, " +
+                          block.failure_id + ", not with the ID " + id +
+                          " of the test case closed at line " +
+                          std::to_string(line));
+    }
+    if (block.Line("ID") != 0) {
+      auto seen = explicit_ids_.find(id);
+      if (seen != explicit_ids_.end()) {
+        findings_.Warning(kTestCaseFile, line,
+                          "the ID " + id +
+                              " is also the ID of the test case closed at "
+                              "line " +
+                              std::to_string(seen->second));
+      } else {
+        explicit_ids_[id] = line;
+      }
+    }
+    stack_.pop_back();
+  }
+
+  void StrayBrace(int line) override {
+    findings_.Error(kTestCaseFile, line,
+                    "no block is open: this brace closes nothing");
+  }
+
+  void SettingLine(int line, const std::string& key, const std::string& value,
+                   const CalculationContext& block) override {
+    CheckSetting(stack_.back(), block, key, value, line, findings_);
+  }
+
+  void IgnoredLine(int line, const std::string& text) override {
+    const std::string bare = Stripped(text);
+    if (bare == "{" || bare == "}") {
+      findings_.Error(kTestCaseFile, line,
+                      "not read as a brace: blanks are trimmed before tabs, "
+                      "so a blank after a tab stays");
+    } else if (bare.find('=') != std::string::npos) {
+      findings_.Error(kTestCaseFile, line,
+                      "not a setting: write KEY = value, with a blank on "
+                      "each side of \"=\"");
+    } else if (!IsComment(bare)) {
+      findings_.Warning(kTestCaseFile, line,
+                        "ignored: neither a brace nor a KEY = value line");
+    }
+  }
+
+  void UnterminatedLine(int line, const std::string& text) override {
+    if (Stripped(text).empty()) return;
+    findings_.Error(kTestCaseFile, line,
+                    "not read: the last line has no line break");
+  }
+
+  void UnclosedBlock(int line) override {
+    findings_.Error(kTestCaseFile, line,
+                    "this block is never closed, so it is no test case");
+  }
+
+ private:
+  DataFacts& facts_;
+  Findings& findings_;
+  std::vector<Block> stack_;
+  std::map<std::string, int> explicit_ids_;
+  std::set<int> misread_failure_lines_;
+  std::set<int> punctuation_lines_;
+};
+
 }  // namespace
 
 void CheckTestCases(DataFacts& facts, Findings& findings) {
-  const SourceFile file = ReadSourceFile(kTestCaseFile);
-  if (!file.readable) {
+  if (!std::ifstream(kTestCaseFile)) {
     findings.Warning(kTestCaseFile, 0, "no test-case file: nothing to run");
     return;
   }
-  std::vector<Block> stack(1);
-  std::map<std::string, int> explicit_ids;
-  std::set<int> misread_failure_lines;
-  std::set<int> punctuation_lines;
-  std::vector<std::string> captures;
-  for (const SourceLine& line : file.lines) {
-    if (line.text.empty()) continue;
-    std::string text = line.text;
-    TrimBlanksThenTabs(text);
-    if (text == "{") {
-      Block block = stack.back();
-      block.open_line = line.number;
-      stack.push_back(block);
-    } else if (text == "}") {
-      if (stack.size() == 1) {
-        findings.Error(kTestCaseFile, line.number,
-                       "no block is open: this brace closes nothing");
-        continue;
-      }
-      const Block& block = stack.back();
-      facts.test_cases.push_back(FactsOf(block, line.number));
-      CheckPunctuation(block, line.number, punctuation_lines, findings);
-      const std::string id = block.Value("ID", "NONE");
-      if (block.relative_failure_line != 0 && block.failure_id != id &&
-          misread_failure_lines.insert(block.relative_failure_line).second) {
-        findings.Error(kTestCaseFile, block.relative_failure_line,
-                       "FAILUREREASON is completed with the ID in force on "
-                       "its line, " +
-                           block.failure_id + ", not with the ID " + id +
-                           " of the test case closed at line " +
-                           std::to_string(line.number));
-      }
-      const int id_line = block.Line("ID");
-      if (id_line != 0) {
-        auto seen = explicit_ids.find(id);
-        if (seen != explicit_ids.end()) {
-          findings.Warning(kTestCaseFile, line.number,
-                           "the ID " + id +
-                               " is also the ID of the test case closed at "
-                               "line " +
-                               std::to_string(seen->second));
-        } else {
-          explicit_ids[id] = line.number;
-        }
-      }
-      stack.pop_back();
-    } else if (WildcardMatch(text, "* = *", &captures, true) == 2) {
-      std::string key = captures[0], value = captures[1];
-      TrimBlanksThenTabs(key);
-      TrimBlanksThenTabs(value);
-      CheckSetting(stack.back(), key, value, line.number, findings);
-    } else {
-      const std::string bare = Stripped(text);
-      if (bare == "{" || bare == "}") {
-        findings.Error(kTestCaseFile, line.number,
-                       "not read as a brace: blanks are trimmed before tabs, "
-                       "so a blank after a tab stays");
-      } else if (bare.find('=') != std::string::npos) {
-        findings.Error(kTestCaseFile, line.number,
-                       "not a setting: write KEY = value, with a blank on "
-                       "each side of \"=\"");
-      } else if (!IsComment(bare)) {
-        findings.Warning(kTestCaseFile, line.number,
-                         "ignored: neither a brace nor a KEY = value line");
-      }
-    }
-  }
-  if (file.unterminated.number != 0 &&
-      !Stripped(file.unterminated.text).empty()) {
-    findings.Error(kTestCaseFile, file.unterminated.number,
-                   "not read: the last line has no line break");
-  }
-  for (std::size_t i = 1; i < stack.size(); ++i) {
-    findings.Error(kTestCaseFile, stack[i].open_line,
-                   "this block is never closed, so it is no test case");
-  }
+  TestCaseChecker checker(facts, findings);
+  ReadTestCases(kTestCaseFile, &checker);
 }
 
 }  // namespace quenlix

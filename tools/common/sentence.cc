@@ -4,6 +4,7 @@
 #include "common/calculation_context.h"
 #include "common/output.h"
 #include "predicates/predicate.h"
+#include "predicates/provenance.h"
 #include "script/javascript_host.h"
 #include "script/script_library.h"
 #include "syntax/earley_parser.h"
@@ -39,7 +40,7 @@ ParsedSentence ParseCurrentTestCase(Quenlix& engine, RefHandle<RuleSet> rules) {
   const std::int32_t limit = context->GetMaxConceptualAnalysis();
   for (std::size_t i = 0;
        i < candidates.size() && static_cast<std::int32_t>(i) < limit; ++i) {
-    parsed.trees.push_back(CandidateTree{candidates[i], {}});
+    parsed.trees.push_back(CandidateTree{candidates[i], {}, {}});
   }
   return parsed;
 }
@@ -51,6 +52,8 @@ void CalculateTreePredicates(ParsedSentence& parsed,
   v8::Local<v8::Context> context = run_context->Get(isolate);
   const std::string id = CurrentContext()->GetID();
   CurrentContext()->SetResultPredicate(RefHandle<CPredicate>());
+  const bool explain = CurrentContext()->GetExplain();
+  SetProvenanceRecording(explain);
   for (std::size_t h = 0; h < parsed.trees.size(); ++h) {
     CandidateTree& tree = parsed.trees[h];
     const int sequence = static_cast<int>(h) + 1;
@@ -67,8 +70,10 @@ void CalculateTreePredicates(ParsedSentence& parsed,
     for (const RefHandle<CPredicate>& predicate :
          tree.root->CalculatePredicates("")) {
       tree.predicates.push_back(predicate->ToString(true));
+      if (explain) tree.explanations.push_back(ExplainPredicate(*predicate));
     }
   }
+  SetProvenanceRecording(false);
   ClearFileCache();
 }
 

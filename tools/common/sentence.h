@@ -17,9 +17,12 @@ namespace quenlix {
 
 // One candidate tree and the predicates of its root, each as the text the
 // program prints (may be multi-line); none when the analysis gave none.
+// With EXPLAIN, `explanations` holds for each predicate where its roles came
+// from, as the program prints it; otherwise it is empty.
 struct CandidateTree {
   RefHandle<POSNode> root;
   std::vector<std::string> predicates;
+  std::vector<std::string> explanations;
 };
 
 struct ParsedSentence {
@@ -38,7 +41,8 @@ ParsedSentence ParseCurrentTestCase(Quenlix& engine, RefHandle<RuleSet> rules);
 // Calculates the predicates of every tree's root as the analysis does for
 // its numbered sequences (sequence number, curSequence and the syntactic
 // context set first), without post-processing and without printing, and
-// stores their multi-line texts with the trees. Empties the script cache
+// stores their multi-line texts with the trees, and their explanations when
+// the test case sets EXPLAIN. Empties the script cache
 // at the end, as the analysis does.
 void CalculateTreePredicates(ParsedSentence& parsed,
                              StackBasedContext* run_context);

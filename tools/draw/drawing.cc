@@ -138,6 +138,20 @@ std::string DrawParse(const std::string& title, const POSList& lattice,
       for (const std::string& leaf : writer.leaves()) {
         out += "    " + leaf + " -> " + note + " [style=invis];\n";
       }
+      std::string explained;
+      for (std::size_t p = 0; p < trees[t].explanations.size(); ++p) {
+        explained += FormatString("Roles of predicate %zu from:\n", p + 1) +
+                     trees[t].explanations[p];
+      }
+      if (!explained.empty()) {
+        const std::string beside = FormatString("t%de", number);
+        out += "    " + beside +
+               " [shape=note, style=filled, fillcolor=\"#e8f4ea\", "
+               "fontname=\"Courier\", label=\"" +
+               DotText(explained, "\\l") + "\"];\n" + "    { rank=same; " +
+               note + "; " + beside + "; }\n" + "    " + note + " -> " +
+               beside + " [style=dashed, arrowhead=none];\n";
+      }
     }
     out += "  }\n";
     // Keeps the trees below the row of tokens.

@@ -19,7 +19,8 @@ namespace quenlix {
 // token that starts at its bridge position; below them the trees side by
 // side in the order given, each node with its part of speech and spelling,
 // each inner node also with the rule that built it, and the predicates
-// under the tree. The text is the same for the same input.
+// under the tree, with where their roles came from beside them when the
+// trees have explanations. The text is the same for the same input.
 std::string DrawParse(const std::string& title, const POSList& lattice,
                       const std::vector<CandidateTree>& trees);
 

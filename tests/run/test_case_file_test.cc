@@ -1,4 +1,4 @@
-#include "run/test_cases.h"
+#include "run/test_case_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using Cases = std::vector<RefHandle<CalculationContext>>;
 
-Cases ReadFrom(const std::string& content) {
+Cases ReadFrom(const std::string& content, TestCaseFileSink* sink = nullptr) {
   // Tests run in parallel processes: one file name per test.
   const std::string name =
       testing::TempDir() + "quenlix_" +
@@ -20,7 +20,7 @@ Cases ReadFrom(const std::string& content) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out << content;
   }
-  Cases cases = ReadTestCases(name);
+  Cases cases = ReadTestCases(name, sink);
   std::remove(name.c_str());
   return cases;
 }
@@ -112,6 +112,49 @@ TEST(ReadTestCasesTest, StrayClosingBraceAndMissingFile) {
   Cases cases = ReadFrom("}\nID = base\n{\n}\n");
   EXPECT_EQ(std::vector<std::string>{"base"}, Ids(cases));
   EXPECT_TRUE(ReadTestCases("no/such/file.txt").empty());
+}
+
+// Everything the reader tells, one line each.
+class RecordingSink : public TestCaseFileSink {
+ public:
+  std::vector<std::string> told;
+
+  void BlockOpened(int line) override { Tell(line, "open"); }
+  void BlockClosed(int line, const CalculationContext& test_case) override {
+    Tell(line, "close " + test_case.GetID());
+  }
+  void StrayBrace(int line) override { Tell(line, "stray"); }
+  void SettingLine(int line, const std::string& key, const std::string& value,
+                   const CalculationContext& block) override {
+    Tell(line, "set " + key + "=" + value + " in " + block.GetID());
+  }
+  void IgnoredLine(int line, const std::string& text) override {
+    Tell(line, "ignored [" + text + "]");
+  }
+  void UnterminatedLine(int line, const std::string& text) override {
+    Tell(line, "unterminated [" + text + "]");
+  }
+  void UnclosedBlock(int line) override { Tell(line, "unclosed"); }
+
+ private:
+  void Tell(int line, const std::string& what) {
+    told.push_back(std::to_string(line) + ": " + what);
+  }
+};
+
+TEST(ReadTestCasesTest, SinkIsToldEveryLineWithItsEditorNumber) {
+  RecordingSink sink;
+  Cases cases = ReadFrom(
+      "}\r\nID = A\r\n\t {\r\n{\r\nID = B\r\n\r\nKEY=1\r\n}\r\n"
+      "{\nUNKNOWN = x\n{\n} ",
+      &sink);
+  EXPECT_EQ(std::vector<std::string>{"B"}, Ids(cases));
+  EXPECT_EQ((std::vector<std::string>{
+                "1: stray", "2: set ID=A in NONE", "3: ignored [ {]", "4: open",
+                "5: set ID=B in A", "7: ignored [KEY=1]", "8: close B",
+                "9: open", "10: set UNKNOWN=x in A", "11: open",
+                "12: unterminated [} ]", "9: unclosed", "11: unclosed"}),
+            sink.told);
 }
 
 TEST(CurrentContextTest, FollowsTheEngineIndexAndFailsOutOfRange) {
