@@ -4,7 +4,7 @@
 # compares its predicates with the expected ones.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base python3" \
+QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base wamerican python3" \
   bash "$root/tools/setup.sh"
 build=${QUENLIX_BUILD_DIR:-$root/build}
 bash "$root/tools/english/setup.sh" "$root/examples/english"

@@ -10,7 +10,7 @@
 #               leak checking stays on for the program's code.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base python3 parallel rsync"
+export QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base wamerican python3 parallel rsync"
 
 if [ "${1:-}" = "--sanitize" ]; then
   build=${QUENLIX_SANITIZE_DIR:-$root/build-sanitize}

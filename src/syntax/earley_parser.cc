@@ -24,10 +24,11 @@
 #include "syntax/earley_parser.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "common/calculation_context.h"
+#include "common/exceptions.h"
+#include "common/line_writer.h"
 #include "common/output.h"
 #include "syntax/parse_budget.h"
 
@@ -85,22 +86,24 @@ void MultiDimEarleyParser::IndexRules(const RuleSet& rules) {
   auto& indexes = FirstElementIndexes();
   if (indexes.count(rules.GetGeneration()) != 0) return;
   PositionIndex& index = indexes[rules.GetGeneration()];
-  std::FILE* file = std::fopen(kLineNumbersFile, "wb");
+  std::vector<std::string> listing;
   const auto& list = rules.GetRules();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const TransformRule& rule = *list[i];
     std::string left;
     for (const RefHandle<POSNode>& element : rule.LeftSide())
       left += element->GetLabel();
-    if (file != nullptr) {
-      const std::string line = FormatString(
-          "%d. %s: %s -> %s\r\n", static_cast<int>(i), rule.GetName().c_str(),
-          left.c_str(), rule.RightSide().GetLabel().c_str());
-      std::fwrite(line.data(), 1, line.size(), file);
-    }
+    listing.push_back(FormatString("%d. %s: %s -> %s", static_cast<int>(i),
+                                   rule.GetName().c_str(), left.c_str(),
+                                   rule.RightSide().GetLabel().c_str()));
     index[rule.LeftElement(0).GetPOSEntry().code()].push_back(i);
   }
-  if (file != nullptr) std::fclose(file);
+  // The listing is only for reading: a file that cannot be written is no
+  // reason to stop the parse.
+  try {
+    WriteLines(kLineNumbersFile, listing);
+  } catch (const FileWriteErrorException&) {
+  }
 }
 
 void MultiDimEarleyParser::Index() {

@@ -184,6 +184,17 @@ TEST(EarleyParserTest, LineNumbersWrittenAtFirstParseOfRuleSet) {
   EXPECT_EQ(2, lattice->count());
 }
 
+TEST(EarleyParserTest, LineNumbersThatCannotBeWrittenAreIgnored) {
+  ScratchDir dir;
+  ScratchDir::Write("rules.txt", "[DET] [NOUN] -> SENTENCE\n");
+  ASSERT_EQ(0, std::system("mkdir LineNumbers.txt"));
+  RefHandle<RuleSet> rules(new RuleSet());
+  LoadTransformRules(*rules, "rules.txt");
+  RefHandle<POSList> lattice = ParseEarley(rules, "the/DET dog/NOUN");
+  EXPECT_EQ((std::vector<std::string>{"the dog"}),
+            SpellingsOf(*lattice, "SENTENCE"));
+}
+
 // What the console shows after the output is replayed on one line: a
 // backspace moves left, other characters overwrite.
 std::string Replay(const std::string& console) {

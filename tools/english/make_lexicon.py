@@ -27,16 +27,38 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Lexicographer file numbers of the verb files and the act each one seeds.
+# Change, creation, competition, emotion, social life, states and weather
+# have no primitive act: their senses read as DO, which keeps the roles the
+# sentence fills.
 VERB_FILE_ACTS = {
     29: "MOVE",  # verb.body
+    30: "DO",  # verb.change
     31: "MBUILD",  # verb.cognition
     32: "MTRANS",  # verb.communication
+    33: "DO",  # verb.competition
     34: "INGEST",  # verb.consumption
     35: "PROPEL",  # verb.contact
+    36: "DO",  # verb.creation
+    37: "DO",  # verb.emotion
     38: "PTRANS",  # verb.motion
     39: "ATTEND",  # verb.perception
     40: "ATRANS",  # verb.possession
+    41: "DO",  # verb.social
+    42: "DO",  # verb.stative
+    43: "DO",  # verb.weather
 }
+
+# WordNet's generic verb frames (data.verb, "Somebody ----s something") by
+# the slots a sentence can fill: i no object, t a direct object, d an
+# indirect and a direct object, c a "that" clause, v an infinitive, g an
+# -ing form.
+FRAME_SLOTS = {
+    1: "i", 2: "i", 3: "i", 4: "i", 5: "t", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
+    11: "t", 12: "i", 13: "i", 14: "d", 15: "t", 16: "t", 17: "t", 18: "t", 19: "t",
+    20: "t", 21: "t", 22: "i", 23: "i", 24: "tv", 25: "tv", 26: "c", 27: "i", 28: "v",
+    29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
+}
+SLOT_ORDER = "itdcvg"
 
 WORDNET_POS = (("noun", "NOUN"), ("verb", "VERB"), ("adj", "ADJ"), ("adv", "ADV"))
 
@@ -173,14 +195,17 @@ def read_hand_list(name):
 
 
 def read_index(wordnet, name):
-    """Yields (lemma, first synset offset) of a WordNet index file."""
+    """Yields (lemma, synset offsets in WordNet's sense order) of an index file.
+
+    The sense order is by frequency in WordNet's tagged texts.
+    """
     with open(os.path.join(wordnet, "index." + name), encoding="latin-1") as f:
         for line in f:
             if line.startswith(" "):
                 continue
             fields = line.split()
             synsets = int(fields[2])
-            yield fields[0], fields[-synsets]
+            yield fields[0], fields[len(fields) - synsets:]
 
 
 def read_exceptions(wordnet, name):
@@ -193,23 +218,60 @@ def read_exceptions(wordnet, name):
 
 
 def read_data(wordnet, name):
-    """Maps synset offset -> (lexicographer file number, words as written)."""
+    """Maps synset offset -> (lexicographer file number, words as written,
+    frames): frames maps a word's 1-based number (0: every word) to the
+    frame numbers of data.verb, and is empty for the other parts of speech.
+    An instance noun's words are also listed in `instances` of the result's
+    "" entry."""
     synsets = {}
+    instances = set()
     with open(os.path.join(wordnet, "data." + name), encoding="latin-1") as f:
         for line in f:
             if line.startswith(" "):
                 continue
-            fields = line.split(" ", 4 + 2 * 64)
+            fields = line.partition(" | ")[0].split()
             count = int(fields[3], 16)
             words = [fields[4 + 2 * i] for i in range(count)]
-            synsets[fields[0]] = (int(fields[1]), words)
+            at = 4 + 2 * count
+            pointers = int(fields[at])
+            frames = {}
+            for i in range(pointers):
+                if fields[at + 1 + 4 * i] == "@i":
+                    instances.update(words)
+            at += 1 + 4 * pointers
+            if name == "verb" and at < len(fields):
+                for i in range(int(fields[at])):
+                    frame, word = int(fields[at + 2 + 3 * i]), int(fields[at + 3 + 3 * i], 16)
+                    frames.setdefault(word, []).append(frame)
+            synsets[fields[0]] = (int(fields[1]), words, frames)
+    synsets[""] = (0, sorted(instances), {})
     return synsets
+
+
+def sense_readings(lemma, offsets, synsets):
+    """The act of each slot letter for one verb lemma: the act of the first
+    sense, in WordNet's order, that has a frame with that slot."""
+    readings = {}
+    for offset in offsets:
+        lexfile, words, frames = synsets[offset]
+        act = VERB_FILE_ACTS.get(lexfile, "DO")
+        numbers = [i + 1 for i, w in enumerate(words)
+                   if re.sub(r"\(.*\)$", "", w).lower() == lemma]
+        slots = set()
+        for word in [0] + numbers:
+            for frame in frames.get(word, []):
+                slots.update(FRAME_SLOTS.get(frame, ""))
+        for slot in slots:
+            readings.setdefault(slot, act)
+    if not readings and offsets:
+        readings["i"] = VERB_FILE_ACTS.get(synsets[offsets[0]][0], "DO")
+    return readings
 
 
 def proper_lemmas(synsets):
     """Lemmas written only capitalised in the data file (New_York, Paris)."""
     seen_lower, seen_upper = set(), set()
-    for _, words in synsets.values():
+    for _, words, _ in synsets.values():
         for word in words:
             word = re.sub(r"\(.*\)$", "", word)
             lemma = word.lower()
@@ -264,7 +326,7 @@ def exception_forms(wordnet, name, lemmas):
     return forms
 
 
-def build(wordnet):
+def build(wordnet, words_file=None):
     lex = Lexicon()
     closed = closed_class()
     closed_words = {word for word, _ in closed}
@@ -276,14 +338,12 @@ def build(wordnet):
     verb_synsets = read_data(wordnet, "verb")
     verb_lemmas = []
     seed_acts = {}
-    for lemma, first in read_index(wordnet, "verb"):
+    for lemma, offsets in read_index(wordnet, "verb"):
         lemma = text(lemma)
         if not USABLE_LEMMA.match(lemma):
             continue
         verb_lemmas.append(lemma)
-        act = VERB_FILE_ACTS.get(verb_synsets.get(first, (0, []))[0])
-        if act:
-            seed_acts[lemma] = act
+        seed_acts[lemma] = sense_readings(lemma.replace(" ", "_"), offsets, verb_synsets)
     irregular = irregular_verbs()
     exceptions = exception_forms(wordnet, "verb", set(verb_lemmas))
 
@@ -365,6 +425,8 @@ def build(wordnet):
             lex.add(comparative(lemma, "er"), "ADV", (up, "COMPARATIVE"))
             lex.add(comparative(lemma, "est"), "ADV", (up, "SUPERLATIVE"))
 
+    known = {f for f, _ in lex.order}
+    names += sorted(more_names(words_file, noun_synsets, known) - name_set)
     return lex, closed, closed_words, names, seed_acts
 
 
@@ -440,13 +502,23 @@ def datum(form, analysis):
     return ",".join([edit] + features)
 
 
+# Closed-class words that keep WordNet's verb readings beside their own:
+# the auxiliaries "have" and "do" are main verbs too, and so are "won" and
+# "don", the first halves of "won't" and "don't".
+KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don"}
+
+
 def write_streams(path, lex, closed, closed_words, names):
+    """Writes streams.txt; returns the counts of entries, forms, data and
+    left-out multi-word entries."""
     entries = 0
     forms = set()
     data = set()
     # The tokenizer gives a multi-word token the start of its own last word
-    # as its bridge when that word is a token too (NEW YORK and YORK), which
-    # makes the parsers chain the two; such entries are left out.
+    # as its bridge when that word is a token too (NEW YORK and YORK, or
+    # MOTHER-IN-LAW and LAW), which also bends the bridges of the tokens
+    # inside it; such entries are left out, and the grammar builds multi-word
+    # verbs from a verb and its particle.
     words = closed_words | set(names) | {f for f, _ in lex.order if " " not in f}
     dropped = 0
     with open(path, "w", encoding="latin-1", newline="\n") as out:
@@ -456,6 +528,8 @@ def write_streams(path, lex, closed, closed_words, names):
             entries += 1
             forms.add(word)
         for name in names:
+            if name in closed_words:
+                continue
             up = name.upper()
             out.write("%s:name:NAME(=)\n" % up)
             out.write("%s'S:name:POSS(-2,NAME)\n" % up)
@@ -463,9 +537,9 @@ def write_streams(path, lex, closed, closed_words, names):
             forms.update((name, name + "'s"))
         data.update(("=", "-2,NAME"))
         for form, pos in lex.order:
-            if form in closed_words:
+            if form in closed_words and not (pos == "VERB" and form in KEEPS_VERB):
                 continue
-            if " " in form and form.rpartition(" ")[2] in words:
+            if (" " in form or "-" in form) and re.split(r"[ -]", form)[-1] in words:
                 dropped += 1
                 continue
             value = datum(form, lex.forms[(form, pos)][0])
@@ -480,24 +554,98 @@ def write_streams(path, lex, closed, closed_words, names):
     return entries, len(forms), len(data), dropped
 
 
-def write_acts(path, seed_acts):
-    table = dict((lemma, [act]) for lemma, act in seed_acts.items())
-    for lemma, fields in verb_table().items():
-        table[lemma] = fields
-    lines = []
-    for lemma in sorted(table):
-        fields = table[lemma]
+def more_names(words_file, synsets, known):
+    """Names beyond the hand list: WordNet's instance nouns written with a
+    capital (Boston) and the capitalised entries of a word list (Debian's
+    wamerican), each when it is no other word of WordNet or of the list
+    (Ball and Milk stay nouns; the hand list gives names such as Judas)."""
+    names = set()
+    for word in synsets[""][1]:
+        word = re.sub(r"\(.*\)$", "", word).replace("_", " ")
+        if (word[:1].isupper() and USABLE_LEMMA.match(word.lower())
+                and word.lower() not in known):
+            names.add(word.lower())
+    if words_file and os.path.exists(words_file):
+        with open(words_file, encoding="latin-1") as f:
+            listed = [w.strip() for w in f]
+        lower = {w for w in listed if w[:1].islower()}
+        for w in listed:
+            if (w[:1].isupper() and w.isalpha() and w.isascii() and len(w) > 1
+                    and w.lower() not in lower and w.lower() not in known):
+                names.add(w.lower())
+    return names
+
+
+def write_acts(path, seed_acts, phrasal):
+    """Writes the verb table as one text, a line per lemma:
+    LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
+    hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
+    to every slot of the lemma (all slots when WordNet has none); written
+    "lemma:slots ACT ...", only to those slots. Returns the number of lemmas
+    and how many of them read only as DO."""
+    table = dict((lemma, (dict(readings), [])) for lemma, readings in seed_acts.items())
+    for key, fields in verb_table().items():
+        lemma, _, slots = key.partition(":")
+        readings, changes = table.setdefault(lemma, ({}, []))
         if fields[0] == "-":
+            table.pop(lemma)
             continue
-        lines.append('  "%s": "%s",' % (lemma.upper(), " ".join(fields)))
+        for slot in slots or "".join(readings) or SLOT_ORDER:
+            readings[slot] = fields[0]
+        changes[:] = fields[1:]
+    lines, only_do = [], 0
+    for lemma in sorted(table):
+        readings, changes = table[lemma]
+        if " " in lemma and lemma not in phrasal:
+            continue
+        pairs = " ".join("%s:%s" % (slot, readings[slot]) for slot in SLOT_ORDER
+                         if slot in readings)
+        only_do += all(act == "DO" for act in readings.values())
+        lines.append("%s=%s%s" % (lemma.upper(), pairs, ";" + " ".join(changes) if changes else ""))
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="latin-1", newline="\n") as out:
         out.write("// Made by tools/english/make_lexicon.py from WordNet and\n")
-        out.write("// tools/english/verb_acts.txt; do not edit.\n")
-        out.write("var ACTS = {\n")
+        out.write("// tools/english/verb_acts.txt; do not edit. One line per verb lemma:\n")
+        out.write("// LEMMA=slot:ACT ...;frame changes (see readingsOf in Verb.js).\n")
+        out.write("var ACTS = `\n")
         out.write("\n".join(lines))
-        out.write("\n};\n")
-    return len(lines)
+        out.write("\n`;\n")
+    return len(lines), only_do
+
+
+# The kit's scripts, each made of function scripts of the kit (their
+# `uses` lines dropped) and a tail from tools/english/tails, so that one
+# script run does a node's whole work without a function call (each call
+# would run in a new script context of its own).
+PHRASES = ("NOM", "NP", "PP", "VG", "VP", "CLAUSE", "SENTENCE")
+NODE_LIBRARY = ("Common.js", "Frames.js", "Verb.js", "Phrase.js")
+SCRIPTS = [("POS scripts/%s.js" % pos,
+            NODE_LIBRARY + (("Acts.js",) if pos in ("CLAUSE", "SENTENCE") else ()), "node.js")
+           for pos in PHRASES] + [
+    ("Post-processing/Complete.js", ("Common.js", "Choice.js"), "Complete.js"),
+    ("Post-processing/Fuller.js", ("Common.js", "Choice.js"), "Fuller.js"),
+    ("Disambiguation/MostRoles.js", ("Common.js", "Choice.js"), "MostRoles.js"),
+]
+USES = re.compile(r"^uses\(.*\);\s*$")
+
+
+def write_scripts(kit):
+    """Writes the kit's part-of-speech, post-processing and disambiguation
+    scripts; returns how many."""
+    analysis = os.path.join(kit, "Conceptual Analysis")
+    for target, library, tail in SCRIPTS:
+        parts = ["// Made by tools/english/make_lexicon.py from Functions/%s and"
+                 " tools/english/tails/%s; do not edit.\n" % (", ".join(library), tail)]
+        for name in library:
+            with open(os.path.join(analysis, "Functions", name), encoding="latin-1") as f:
+                parts.append("".join(line for line in f if not USES.match(line)))
+        with open(os.path.join(HERE, "tails", tail), encoding="latin-1") as f:
+            parts.append(f.read())
+        path = os.path.join(analysis, target)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="latin-1", newline="\n") as out:
+            out.write("\n".join(parts))
+    return len(SCRIPTS)
 
 
 def main(argv):
@@ -505,21 +653,31 @@ def main(argv):
     parser.add_argument("kit", help="the kit's working directory")
     parser.add_argument("--wordnet", default="/usr/share/wordnet",
                         help="folder of the WordNet database files")
+    parser.add_argument("--words", default="/usr/share/dict/american-english",
+                        help="word list whose capitalised entries are names")
+    parser.add_argument("--scripts", action="store_true",
+                        help="only write the scripts (the verb table must exist)")
     args = parser.parse_args(argv)
+    if args.scripts:
+        write_scripts(args.kit)
+        return 0
     for name in ("index.verb", "data.verb", "verb.exc"):
         if not os.path.exists(os.path.join(args.wordnet, name)):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
-    lex, closed, closed_words, names, seed_acts = build(args.wordnet)
+    lex, closed, closed_words, names, seed_acts = build(args.wordnet, args.words)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
-    acts = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions", "Acts.js"),
-                      seed_acts)
+    phrasal = {lemma for lemma in seed_acts if " " in lemma}
+    acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
+                                            "Acts.js"), seed_acts, phrasal)
+    write_scripts(args.kit)
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
-    print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d verbs with an act,"
-          " made in %.1f s; %d multi-word entries left out"
-          % (entries, forms, data, size / 1e6, acts, time.time() - start, dropped))
+    print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"
+          " with a reading, %d of them only DO; %d multi-word entries left out; made in %.1f s"
+          % (entries, forms, data, size / 1e6, len(names), acts, only_do, dropped,
+             time.time() - start))
     return 0
 
 

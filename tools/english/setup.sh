@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the English kit's generated files in a kit folder (default:
 # examples/english): streams.txt and the verb table script, from WordNet and
-# the lists in tools/english. Does nothing when they are newer than their
-# sources; otherwise it also removes the saved dictionary, which the next run
-# of quenlix then builds from the new streams.txt.
+# the lists in tools/english, and the kit's part-of-speech, post-processing
+# and disambiguation scripts from its function scripts and tools/english/tails
+# (always, which is quick). The lexicon is made again only when it is older
+# than its sources; then the saved dictionary is removed too, and the next run
+# of quenlix builds it from the new streams.txt.
 #   QUENLIX_WORDNET  folder of the WordNet database (default: Debian's)
 set -euo pipefail
 
@@ -24,6 +26,9 @@ if [ $fresh = yes ]; then
     fi
   done
 fi
-[ $fresh = yes ] && exit 0
+if [ $fresh = yes ]; then
+  exec python3 "$root/tools/english/make_lexicon.py" "$kit" --scripts
+fi
 rm -f "$kit/POSDictionary" "$kit"/POSDictionary_*
-python3 "$root/tools/english/make_lexicon.py" "$kit" --wordnet "$wordnet"
+python3 "$root/tools/english/make_lexicon.py" "$kit" --wordnet "$wordnet" \
+  ${QUENLIX_WORDS:+--words "$QUENLIX_WORDS"}

@@ -4,13 +4,17 @@ uses(Common.js);
 var ACT_NAMES = ["ATRANS", "ATTEND", "EXPEL", "GRASP", "INGEST", "MBUILD", "MOVE",
                  "MTRANS", "PROPEL", "PTRANS", "SPEAK"];
 
-// Acts that mean nothing without what they act on.
-var NEEDS_OBJECT = {ATRANS: 1, ATTEND: 1, GRASP: 1, INGEST: 1, MTRANS: 1, PROPEL: 1};
+// The roles of the conceptual frame; a role named by a preposition counts
+// less when two readings fill as many roles.
+var CORE_ROLES = {ACTOR: 1, OBJECT: 1, TO: 1, FROM: 1, INSTRUMENT: 1, TIME: 1, MODE: 1,
+                  LINK: 1};
 
-// A clause: an act, a negated clause, or clauses joined by AND or OR.
+// A clause: an act (DO included), a state (a PP with a time), a negated
+// clause, or clauses joined by AND or OR.
 function isClause(p) {
   if (!p) return false;
-  if (ACT_NAMES.indexOf(p.primitive) >= 0) return true;
+  if (ACT_NAMES.indexOf(p.primitive) >= 0 || p.primitive == "DO") return true;
+  if (p.primitive == "PP") return p.roles.TIME !== undefined;
   if (p.primitive == "NOT") return isClause(parsePredicate(p.roles.VALUE || ""));
   if (p.primitive == "AND" || p.primitive == "OR") {
     return isClause(parsePredicate(p.roles.VALUE1 || ""));
@@ -18,8 +22,9 @@ function isClause(p) {
   return false;
 }
 
-// A clause is complete when every act in it has its time, someone acting or
-// receiving, the object its act needs, and complete clauses as objects.
+// A clause is complete when every act in it has its time (an order has
+// none), someone acting, receiving or acted on, and complete clauses as
+// objects.
 function isComplete(p) {
   if (!isClause(p)) return false;
   var r = p.roles;
@@ -28,21 +33,28 @@ function isComplete(p) {
     return r.VALUE2 !== undefined && isComplete(parsePredicate(r.VALUE1)) &&
            isComplete(parsePredicate(r.VALUE2));
   }
-  if (r.TIME === undefined) return false;
-  if (r.ACTOR === undefined && r.TO === undefined) return false;
-  if (NEEDS_OBJECT[p.primitive] && r.OBJECT === undefined) return false;
+  var order = r.MODE == "IMPERATIVE";
+  if (p.primitive == "PP") return true;
+  if (r.TIME === undefined && !order) return false;
+  if (r.ACTOR === undefined && r.TO === undefined && r.OBJECT === undefined && !order) {
+    return false;
+  }
   var object = parsePredicate(r.OBJECT || "");
-  return !isClause(object) || isComplete(object);
+  return !isClause(object) || isComplete(object) || object.roles.TIME === undefined;
 }
 
-// The filled roles of a clause's acts.
+// The filled roles of a clause's acts, those of a clause as object
+// included; a state counts what it says of its subject and its time.
 function filledRoles(p) {
+  if (p.primitive == "PP") return 2;
   if (p.primitive == "NOT") return filledRoles(parsePredicate(p.roles.VALUE));
   if (p.primitive == "AND" || p.primitive == "OR") {
     return filledRoles(parsePredicate(p.roles.VALUE1)) +
            filledRoles(parsePredicate(p.roles.VALUE2));
   }
-  return Object.keys(p.roles).length;
+  var n = Object.keys(p.roles).length;
+  var object = parsePredicate(p.roles.OBJECT || "");
+  return isClause(object) ? n + filledRoles(object) : n;
 }
 
 // All role-filler pairs, nested ones included.
@@ -54,12 +66,60 @@ function allPairs(text) {
   return n;
 }
 
-// True when a is preferred to b: more filled roles, then the simpler reading
-// (fewer pairs in all), then the text that sorts first, so that the choice
-// does not depend on the order in which the readings come.
+// Roles named by a preposition, nested clauses' included.
+function prepositionRoles(p) {
+  if (!p) return 0;
+  if (p.primitive == "NOT") return prepositionRoles(parsePredicate(p.roles.VALUE));
+  if (p.primitive == "AND" || p.primitive == "OR") {
+    return prepositionRoles(parsePredicate(p.roles.VALUE1)) +
+           prepositionRoles(parsePredicate(p.roles.VALUE2));
+  }
+  var n = 0;
+  for (var role in p.roles) n += CORE_ROLES[role] ? 0 : 1;
+  return n;
+}
+
+// Singular common nouns without determiner or owner ("drink milk"): a
+// reading with fewer of them is preferred, since most such nouns are a
+// word's other reading (a red bicycle, the heavy box).
+function bareNouns(text) {
+  var n = 0, parts = text.split("PP[");
+  for (var i = 1; i < parts.length; i++) {
+    var p = parsePredicate("PP[" + parts[i].substring(0, closing(parts[i]) + 1));
+    if (p && p.roles.CLASS !== undefined && p.roles.NUMBER == "SINGULAR" &&
+        p.roles.DET === undefined && p.roles.OWNER === undefined &&
+        p.roles.COUNT === undefined) {
+      n++;
+    }
+  }
+  return n;
+}
+
+// Where the bracket that closes a text's first open one is.
+function closing(text) {
+  var depth = 1;
+  for (var i = 0; i < text.length; i++) {
+    if (text.charAt(i) == "[") depth++;
+    if (text.charAt(i) == "]" && --depth == 0) return i;
+  }
+  return text.length - 1;
+}
+
+// True when a is preferred to b: fewer bare singular nouns, then more
+// filled roles, then fewer DO acts (a verb's primitive before a sense that
+// has none), then fewer roles named by a preposition, then the
+// simpler reading (fewer pairs in all), then the text that sorts first, so
+// that the choice does not depend on the order in which the readings come.
 function prefers(a, b) {
-  var ra = filledRoles(parsePredicate(a)), rb = filledRoles(parsePredicate(b));
+  var pa0 = parsePredicate(a), pb0 = parsePredicate(b);
+  var ba = bareNouns(a), bb = bareNouns(b);
+  if (ba != bb) return ba < bb;
+  var ra = filledRoles(pa0), rb = filledRoles(pb0);
   if (ra != rb) return ra > rb;
+  var da = a.split("DO[").length, db = b.split("DO[").length;
+  if (da != db) return da < db;
+  var na = prepositionRoles(pa0), nb = prepositionRoles(pb0);
+  if (na != nb) return na < nb;
   var pa = allPairs(a), pb = allPairs(b);
   if (pa != pb) return pa < pb;
   return a < b;

@@ -1,8 +1,9 @@
 // The usual role frame of each act: which role a syntactic slot fills.
 // Slots are the subject (subj), the direct object (obj), the indirect object
 // (iobj), a "that" clause (that) and prepositions; a slot that is not listed
-// cannot be filled, so a sentence that needs it gets no predicate from that
-// reading. The verb table changes a frame with its own slot=ROLE words.
+// fills the role named by its preposition (IN, ON, AT, ...). DO is the act
+// of the senses that have no primitive. The verb table changes a frame with
+// its own slot=ROLE words.
 var FRAMES = {
   ATRANS: "subj=ACTOR obj=OBJECT iobj=TO to=TO from=FROM",
   PTRANS: "subj=ACTOR obj=OBJECT iobj=TO to=TO into=TO onto=TO toward=TO from=FROM out_of=FROM",
@@ -14,7 +15,8 @@ var FRAMES = {
   GRASP: "subj=ACTOR obj=OBJECT with=INSTRUMENT from=FROM",
   MBUILD: "subj=ACTOR obj=OBJECT that=OBJECT about=OBJECT",
   EXPEL: "subj=ACTOR obj=OBJECT from=FROM on=TO onto=TO at=TO into=TO",
-  MOVE: "subj=ACTOR obj=OBJECT with=INSTRUMENT to=TO"
+  MOVE: "subj=ACTOR obj=OBJECT with=INSTRUMENT to=TO",
+  DO: "subj=ACTOR obj=OBJECT iobj=TO to=TO into=TO from=FROM with=INSTRUMENT that=OBJECT"
 };
 
 // The frame of an act after a verb's changes, as "slot=ROLE" words.

@@ -1,13 +1,23 @@
 // Phrases and clauses. A part-of-speech script sends its node as
-// {pos, first, kids: [{pos, spelling, data, pred}]}, pred being the compact
-// predicate of an inner child; build gives the node's predicate text, or the
-// empty text when the node has no reading.
+// {pos, first, kids: [{pos, spelling, data, inner, pred}]}, pred being the
+// compact predicate of an inner child; build gives the node's predicate
+// text, or the empty text when the node has no reading.
 //
 // Intermediate forms: a name is PP[NAME:JOHN] until it fills a role, a
 // prepositional phrase is DO[PREP:WITH/VALUE:...], and a verb phrase is the
-// verb group's DO[ACT/TIME/NEG/FRAME] with the roles filled so far.
+// verb group's DO[VERB/FORMS/TIME/...] (Verb.js) with the syntactic slots
+// filled so far: S_OBJ, S_IOBJ, S_THAT (a clause), S_INF and S_ING (a verb
+// phrase), S_PART (a particle), S_STATE (an adjective, noun phrase or
+// prepositional phrase after "be") and P_<preposition>. The clause turns
+// the slots into the roles of the act its verb reads as (resolve).
 uses(Common.js);
 uses(Frames.js);
+uses(Verb.js);
+
+// Verbs that say what the subject is like when an adjective follows.
+var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, GROW: 1,
+               REMAIN: 1, STAY: 1, SOUND: 1, TASTE: 1, SMELL: 1, TURN: 1, GO: 1, KEEP: 1,
+               PROVE: 1};
 
 function shapeOf(kids) {
   var pos = [];
@@ -21,6 +31,12 @@ function commonNoun(text) {
   return p && p.primitive == "PP" && p.roles.CLASS !== undefined ? p : null;
 }
 
+function countOf(k) {
+  if (k.pos != "NUM") return "";
+  var n = dataFields(k.data)[0];
+  return n || k.spelling.replace(/\.$/, "");
+}
+
 function nominal(k, shape) {
   if (shape == "NOUN") {
     var lemma = lemmaOf(k[0].spelling, k[0].data);
@@ -28,27 +44,33 @@ function nominal(k, shape) {
     var number = hasFeature(k[0].data, "PLURAL") ? "PLURAL" : "SINGULAR";
     return makePredicate("PP", {CLASS: lemma, NUMBER: number});
   }
-  if (shape == "ADJ NOM") {
-    var nom = commonNoun(k[1].pred);
-    if (!nom || nom.roles.DET !== undefined) return "";
-    var adj = lemmaOf(k[0].spelling, k[0].data);
-    var old = nom.roles.ADJ;
-    nom.roles.ADJ = old === undefined ? adj
-                                      : makePredicate("AND", {VALUE1: adj, VALUE2: old});
+  var nom = commonNoun(k[1].pred);
+  if (!nom || nom.roles.DET !== undefined) return "";
+  if (shape == "NUM NOM") {
+    if (nom.roles.COUNT !== undefined) return "";
+    var count = countOf(k[0]);
+    if (!/^[0-9]+$/.test(count)) return "";
+    if ((count == "1") != (nom.roles.NUMBER == "SINGULAR")) return "";
+    nom.roles.COUNT = count;
     return makePredicate("PP", nom.roles);
   }
-  return "";
+  if (shape != "ADJ NOM" && shape != "NOUN NOM") return "";
+  if (nom.roles.COUNT !== undefined) return "";
+  var adj = lemmaOf(k[0].spelling, k[0].data);
+  if (shape == "NOUN NOM" && hasFeature(k[0].data, "PLURAL")) return "";
+  var old = nom.roles.ADJ;
+  nom.roles.ADJ = old === undefined ? adj : makePredicate("AND", {VALUE1: adj, VALUE2: old});
+  return makePredicate("PP", nom.roles);
 }
 
 function nounPhrase(k, shape) {
   switch (shape) {
-    case "NOM": {
-      var bare = parsePredicate(k[0].pred);
-      var plural = bare && bare.roles.NUMBER == "PLURAL";
-      return plural || (bare && bare.roles.NAME !== undefined) ? k[0].pred : "";
-    }
+    case "NOM":
+      return k[0].pred;
     case "NAME":
       return makePredicate("PP", {NAME: k[0].spelling});
+    case "NAME NAME":
+      return makePredicate("PP", {NAME: k[0].spelling + " " + k[1].spelling});
     case "PRON":
       return pronoun(k[0].data);
     case "DET NOM": {
@@ -68,6 +90,13 @@ function nounPhrase(k, shape) {
                                             : pronoun(k[0].data);
       return makePredicate("PP", owned.roles);
     }
+    case "NP GEN NOM": {
+      var thing = commonNoun(k[2].pred);
+      var owner = parsePredicate(k[0].pred);
+      if (!thing || !owner || owner.primitive != "PP") return "";
+      thing.roles.OWNER = filler(k[0].pred);
+      return makePredicate("PP", thing.roles);
+    }
     case "NP PP": {
       var head = commonNoun(k[0].pred);
       var pp = parsePredicate(k[1].pred);
@@ -77,68 +106,382 @@ function nounPhrase(k, shape) {
     }
     case "NP CONJ NP":
       return makePredicate(dataFields(k[1].data)[0], {VALUE1: k[0].pred, VALUE2: k[2].pred});
+    case "NP PUNCT NP CONJ NP": {
+      if (k[1].spelling != ",") return "";
+      var conj = dataFields(k[3].data)[0];
+      return makePredicate(conj, {VALUE1: k[0].pred,
+                                  VALUE2: makePredicate(conj, {VALUE1: k[2].pred,
+                                                               VALUE2: k[4].pred})});
+    }
   }
   return "";
 }
 
 function prepositionalPhrase(k, shape) {
-  if (shape != "PREP NP" && shape != "PREP NOM") return "";
+  if (shape != "PREP NP") return "";
   var prep = dataFields(k[0].data)[0].replace(/ /g, "_");
   return makePredicate("DO", {PREP: prep, VALUE: k[1].pred});
 }
 
-// Puts value into the role the frame gives the slot; false when the frame
-// has no such slot or the role is taken.
-function fill(vp, slot, value) {
-  var role = readFrame(vp.roles.FRAME)[slot];
-  if (!role || vp.roles[role] !== undefined) return false;
-  vp.roles[role] = filler(value);
+// A verb phrase predicate with its roles, or null.
+function verbPhraseOf(text) {
+  var vp = parsePredicate(text);
+  return vp && vp.primitive == "DO" && (vp.roles.VERB !== undefined ||
+                                        vp.roles.CONJ !== undefined) ? vp : null;
+}
+
+// Puts value into a free slot; false when the slot is taken.
+function put(vp, slot, value) {
+  if (vp.roles.CONJ !== undefined || vp.roles[slot] !== undefined) return false;
+  vp.roles[slot] = value;
   return true;
 }
 
+function particleOf(kid) {
+  return kid.pos == "PREP" ? dataFields(kid.data)[0] : lemmaOf(kid.spelling, kid.data);
+}
+
 function verbPhrase(k, shape) {
-  var vp = parsePredicate(k[0].pred);
-  if (!vp || vp.primitive != "DO" || vp.roles.ACT === undefined) return "";
+  if (k[0].pos == "AUX") return statePhrase(k, shape);
+  if (k[0].pos == "ADV") return k[1].pred;
+  var vp = verbPhraseOf(k[0].pred);
+  if (!vp) return "";
   var ok = true;
   switch (shape) {
     case "VG":
       break;
     case "VG NP":
-      ok = fill(vp, "obj", k[1].pred);
+      ok = put(vp, "S_OBJ", k[1].pred);
       break;
     case "VG NP NP":
-      ok = fill(vp, "iobj", k[1].pred) && fill(vp, "obj", k[2].pred);
+      ok = put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
+      break;
+    case "VG PREP": case "VG ADV":
+      ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
+      break;
+    case "VG PREP NP": case "VG ADV NP":
+      ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", "PHRASAL") &&
+           put(vp, "S_OBJ", k[2].pred);
+      break;
+    case "VG NP PREP": case "VG NP ADV":
+      ok = put(vp, "S_OBJ", k[1].pred) && put(vp, "S_PART", particleOf(k[2])) &&
+           put(vp, "S_PARTPOS", "PHRASAL");
+      break;
+    case "VG ADJ":
+      ok = COPULAS[vp.roles.VERB] && put(vp, "S_STATE", "ADJ:" + lemmaOf(k[1].spelling,
+                                                                           k[1].data));
       break;
     case "VP PP": {
+      // "of" belongs to the noun before it (a glass of milk).
       var pp = parsePredicate(k[1].pred);
-      ok = pp && fill(vp, pp.roles.PREP.toLowerCase(), pp.roles.VALUE);
+      ok = pp && pp.roles.PREP != "OF" && put(vp, "P_" + pp.roles.PREP, pp.roles.VALUE);
       break;
     }
-    case "VG COMP CLAUSE":
-      ok = fill(vp, "that", k[2].pred);
+    case "VP ADV":
       break;
-    case "VG NP COMP CLAUSE":
-      ok = fill(vp, "iobj", k[1].pred) && fill(vp, "that", k[3].pred);
+    case "VG PREP VP": case "VG NP PREP VP": {
+      var inf = verbPhraseOf(k[k.length - 1].pred);
+      ok = inf && inf.roles.TIME === undefined && hasForm(inf, "BASE") &&
+           put(vp, "S_INF", k[k.length - 1].pred) &&
+           (k.length == 3 || put(vp, "S_OBJ", k[1].pred));
       break;
-    default:
-      ok = false;
+    }
+    case "VG VP": {
+      var ing = verbPhraseOf(k[1].pred);
+      ok = ing && ing.roles.TIME === undefined && hasForm(ing, "GERUND") &&
+           put(vp, "S_ING", k[1].pred);
+      break;
+    }
+    case "VP CONJ VP":
+      return makePredicate("DO", {CONJ: dataFields(k[1].data)[0], VALUE1: k[0].pred,
+                                  VALUE2: k[2].pred});
+    default: {
+      // A complement clause, with or without "that" and an indirect object.
+      var last = k[k.length - 1];
+      if (last.pos != "CLAUSE") return "";
+      ok = put(vp, "S_THAT", last.pred) && (k.length < 3 || k[1].pos != "NP" ||
+                                            put(vp, "S_IOBJ", k[1].pred));
+    }
   }
   return ok ? makePredicate("DO", vp.roles) : "";
 }
 
-function clause(k, shape) {
-  if (shape == "CLAUSE CONJ CLAUSE") {
-    return makePredicate(dataFields(k[1].data)[0], {VALUE1: k[0].pred, VALUE2: k[2].pred});
+function hasForm(vp, form) {
+  return (vp.roles.FORMS || "").split("_").indexOf(form) >= 0;
+}
+
+// "be" and what follows it: an adjective, a noun phrase or a place.
+function statePhrase(k, shape) {
+  var aux = dataFields(k[0].data);
+  if (aux[0] != "BE" || aux[1] == "BASE" || aux[1] == "PARTICIPLE" || aux[1] == "GERUND") {
+    return "";
   }
-  if (shape != "NP VP") return "";
-  var vp = parsePredicate(k[1].pred);
-  if (!vp || vp.primitive != "DO" || !fill(vp, "subj", k[0].pred)) return "";
+  var roles = {VERB: "BE", TIME: aux[1]};
+  if (aux[2] == "NEG" || k[1].pos == "NEG") roles.NEG = "YES";
+  var what = k[k.length - 1];
+  if (what.pos == "ADJ") {
+    roles.S_STATE = "ADJ:" + lemmaOf(what.spelling, what.data);
+  } else if (what.pos == "NP") {
+    roles.S_STATE = "ISA:" + filler(what.pred);
+  } else {
+    var pp = parsePredicate(what.pred);
+    if (!pp) return "";
+    roles.S_STATE = pp.roles.PREP + ":" + filler(pp.roles.VALUE);
+  }
+  return makePredicate("DO", roles);
+}
+
+// Person and number of a subject: "3S" for a third person singular, "P"
+// for the others, "" when unknown.
+function agreementOf(subject) {
+  var p = parsePredicate(subject || "");
+  if (!p) return "";
+  if (p.primitive == "AND") return "P";
+  if (p.primitive != "PP") return "";
+  if (p.roles.NAME !== undefined) return "3S";
+  if (p.roles.PRONOUN !== undefined) {
+    return p.roles.PERSON == "3" && p.roles.NUMBER == "SINGULAR" ? "3S" : "P";
+  }
+  return p.roles.NUMBER == "PLURAL" ? "P" : "3S";
+}
+
+// The time a lone verb form gives after a subject, or "" when they do not
+// agree (he go) or the form is not finite.
+function finiteTime(vp, subject) {
+  var who = agreementOf(subject);
+  if (hasForm(vp, "PAST") && (who == "3S" || !hasForm(vp, "BASE") || who == "")) {
+    return "PAST";
+  }
+  if (hasForm(vp, "PRESENT3")) return who == "P" ? "" : "PRESENT";
+  if (hasForm(vp, "BASE")) return who == "3S" ? (hasForm(vp, "PAST") ? "PAST" : "") : "PRESENT";
+  return hasForm(vp, "PAST") ? "PAST" : "";
+}
+
+// The act of a verb phrase given its subject. how: "clause" (a finite
+// clause), "imperative", "question" or "complement" (an infinitive or -ing
+// form, no time). An infinitive's actor is the object when there is one
+// (told him to go: MTRANS to him), else the subject.
+function resolve(text, subject, how) {
+  var vp = verbPhraseOf(text);
+  if (!vp) return "";
+  var r = vp.roles;
+  if (r.CONJ !== undefined) {
+    var a = resolve(r.VALUE1, subject, how), b = resolve(r.VALUE2, subject, how);
+    return a && b ? makePredicate(r.CONJ, {VALUE1: a, VALUE2: b}) : "";
+  }
+  var time = r.TIME;
+  if (how == "imperative" || how == "complement") {
+    if (how == "imperative" && time !== undefined && !(r.NEG && time == "PRESENT")) return "";
+    if (how == "complement" && time !== undefined) return "";
+    if (time === undefined && !hasForm(vp, "BASE") && !(how == "complement" &&
+                                                        hasForm(vp, "GERUND"))) {
+      return "";
+    }
+    time = undefined;
+  } else if (time === undefined) {
+    time = finiteTime(vp, subject);
+    if (!time) return "";
+  }
+  var act;
+  if (r.S_STATE !== undefined) {
+    if (!time) return "";
+    act = state(r, subject, time);
+  } else {
+    act = action(r, subject, how);
+    if (act && time) act.roles.TIME = time;
+  }
+  if (!act) return "";
+  if (r.MODE) act.roles.MODE = r.MODE;
+  if (how == "imperative") act.roles.MODE = "IMPERATIVE";
+  if (how == "question") act.roles.MODE = "QUESTION";
+  var out = makePredicate(act.primitive, act.roles);
+  return r.NEG ? makePredicate("NOT", {VALUE: out}) : out;
+}
+
+// A state: the subject's PP with the adjective, class or place and a time.
+function state(r, subject, time) {
+  var s = parsePredicate(subject || "");
+  if (!s || s.primitive != "PP" || r.S_OBJ !== undefined) return null;
+  var colon = r.S_STATE.indexOf(":");
+  var role = r.S_STATE.substring(0, colon), value = r.S_STATE.substring(colon + 1);
+  if (s.roles[role] !== undefined) return null;
+  s.roles[role] = value;
+  s.roles.TIME = time;
+  return s;
+}
+
+// The slot letter of the verb table that a verb phrase's filled slots ask
+// for, with the letters to fall back on.
+function slotLetters(r, passive) {
+  if (r.S_THAT !== undefined) return "ct";
+  if (r.S_INF !== undefined) return "vt";
+  if (r.S_ING !== undefined) return "gt";
+  if (passive) return r.S_OBJ !== undefined ? "dt" : "t";
+  if (r.S_IOBJ !== undefined) return "dt";
+  if (r.S_OBJ !== undefined) return "t";
+  return "i";
+}
+
+function action(r, subject, how) {
+  var lemma = r.VERB;
+  if (r.S_PART !== undefined) {
+    var phrasal = lemma + " " + r.S_PART;
+    if (readingsOf(phrasal)) lemma = phrasal;
+    else if (r.S_PARTPOS != "ADV") return null;
+  }
+  var readings = readingsOf(lemma);
+  if (!readings) return null;
+  var passive = r.VOICE == "PASSIVE";
+  var letters = slotLetters(r, passive), name;
+  for (var i = 0; i < letters.length && !name; i++) name = readings.acts[letters.charAt(i)];
+  if (!name) return null;
+  var frame = readFrame(frameFor(name, readings.changes));
   var roles = {};
-  for (var role in vp.roles) {
-    if (role != "ACT" && role != "NEG" && role != "FRAME") roles[role] = vp.roles[role];
+  var assign = function(slot, value) {
+    if (value === undefined || value === "") return true;
+    var role = frame[slot];
+    if (!role) return false;
+    if (roles[role] !== undefined) return false;
+    roles[role] = filler(value);
+    return true;
+  };
+  var ok = true;
+  if (passive) {
+    ok = assign(r.S_OBJ !== undefined ? "iobj" : "obj", subject) && assign("obj", r.S_OBJ);
+  } else {
+    ok = assign("subj", subject) && assign("obj", r.S_OBJ) && assign("iobj", r.S_IOBJ);
   }
-  var act = makePredicate(vp.roles.ACT, roles);
-  return vp.roles.NEG ? makePredicate("NOT", {VALUE: act}) : act;
+  if (ok && r.S_THAT !== undefined) {
+    var said = frame.that || "OBJECT";
+    if (roles[said] !== undefined) return null;
+    roles[said] = reported(r.S_THAT);
+  }
+  if (r.S_INF !== undefined || r.S_ING !== undefined) {
+    var told = name == "MTRANS" && r.S_OBJ !== undefined;
+    var doer = r.S_OBJ !== undefined ? r.S_OBJ : passive ? undefined : subject;
+    var comp = resolve(r.S_INF !== undefined ? r.S_INF : r.S_ING, doer, "complement");
+    if (!comp) return null;
+    if (r.S_OBJ !== undefined && !told) delete roles[frame.obj];
+    if (told && roles[frame.obj] !== undefined) {
+      delete roles[frame.obj];
+      roles.TO = filler(r.S_OBJ);
+    }
+    if (roles.OBJECT !== undefined) return null;
+    roles.OBJECT = comp;
+  }
+  if (!ok) return null;
+  for (var slot in r) {
+    if (slot.indexOf("P_") != 0) continue;
+    var prep = slot.substring(2);
+    if (passive && prep == "BY") {
+      if (roles.ACTOR !== undefined) return null;
+      roles.ACTOR = filler(r[slot]);
+      continue;
+    }
+    var role = frame[prep.toLowerCase()] || prep;
+    if (roles[role] !== undefined) return null;
+    roles[role] = filler(r[slot]);
+  }
+  return {primitive: name, roles: roles};
+}
+
+// A reported clause: "would" there is the future of the report.
+function reported(text) {
+  var p = parsePredicate(text);
+  if (!p) return text;
+  if (p.primitive == "NOT" || p.primitive == "AND" || p.primitive == "OR") {
+    for (var role in p.roles) p.roles[role] = reported(p.roles[role]);
+  } else if (p.roles.MODE == "WOULD") {
+    delete p.roles.MODE;
+    p.roles.TIME = "FUTURE";
+  }
+  return makePredicate(p.primitive, p.roles);
+}
+
+// A clause with its subordinating conjunction as LINK.
+function linked(text, link) {
+  var p = parsePredicate(text);
+  if (!p) return "";
+  if (p.primitive == "NOT") {
+    return makePredicate("NOT", {VALUE: linked(p.roles.VALUE, link)});
+  }
+  p.roles.LINK = link;
+  return makePredicate(p.primitive, p.roles);
+}
+
+// Adds a role named by the preposition of an introductory phrase.
+function withPhrase(text, pp) {
+  var p = parsePredicate(text), q = parsePredicate(pp);
+  if (!p || !q || q.roles.PREP === undefined) return "";
+  var target = p.primitive == "NOT" ? parsePredicate(p.roles.VALUE) : p;
+  if (!target || target.roles[q.roles.PREP] !== undefined) return "";
+  target.roles[q.roles.PREP] = filler(q.roles.VALUE);
+  var inner = makePredicate(target.primitive, target.roles);
+  return p.primitive == "NOT" ? makePredicate("NOT", {VALUE: inner}) : inner;
+}
+
+function joined(first, conj, second) {
+  return makePredicate(dataFields(conj.data)[0], {VALUE1: first, VALUE2: second});
+}
+
+function clause(k, shape) {
+  switch (shape) {
+    case "NP VP":
+      return resolve(k[1].pred, k[0].pred, "clause");
+    case "CLAUSE CONJ CLAUSE":
+      return joined(k[0].pred, k[1], k[2].pred);
+    case "CLAUSE PUNCT CONJ CLAUSE":
+      return k[1].spelling == "," ? joined(k[0].pred, k[2], k[3].pred) : "";
+    case "CLAUSE SUB CLAUSE":
+      return makePredicate("AND", {VALUE1: k[0].pred,
+                                   VALUE2: linked(k[2].pred, dataFields(k[1].data)[0])});
+    case "CLAUSE PUNCT SUB CLAUSE":
+      if (k[1].spelling != ",") return "";
+      return makePredicate("AND", {VALUE1: k[0].pred,
+                                   VALUE2: linked(k[3].pred, dataFields(k[2].data)[0])});
+    case "SUB CLAUSE PUNCT CLAUSE":
+      if (k[2].spelling != ",") return "";
+      return makePredicate("AND", {VALUE1: k[3].pred,
+                                   VALUE2: linked(k[1].pred, dataFields(k[0].data)[0])});
+  }
+  var p = k[0].pos, last = k[k.length - 1];
+  if (last.pos == "CLAUSE" && (p == "PP" || p == "ADV" || p == "NP")) {
+    if (k.length == 3 && k[1].spelling != ",") return "";
+    if (k.length == 2 && p == "NP") return "";
+    return p == "PP" ? withPhrase(last.pred, k[0].pred) : last.pred;
+  }
+  if ((p == "AUX" || p == "MODAL") && last.pos == "VP") return question(k);
+  return "";
+}
+
+// A yes-no question: the auxiliary or modal, the subject and a verb phrase
+// whose verb stands alone.
+function question(k) {
+  var vp = verbPhraseOf(k[k.length - 1].pred);
+  if (!vp || vp.roles.TIME !== undefined || vp.roles.CONJ !== undefined) return "";
+  var aux = dataFields(k[0].data);
+  var got = auxiliary(k[0].pos, aux, (vp.roles.FORMS || "").split("_"));
+  if (!got) return "";
+  vp.roles.TIME = got.time;
+  if (got.mode) vp.roles.MODE = got.mode;
+  if (got.passive) vp.roles.VOICE = "PASSIVE";
+  if (aux[2] == "NEG" || k[1].pos == "NEG") vp.roles.NEG = "YES";
+  return resolve(makePredicate("DO", vp.roles), k[k.length - 2].pred, "question");
+}
+
+function sentence(n, k, shape) {
+  if (n.first != 0) return "";
+  var end = k[k.length - 1].spelling;
+  if (end != "." && end != "!" && end != "?") return "";
+  if (shape == "CLAUSE PUNCT") return k[0].pred;
+  if (k[0].pos != "VP") return "";
+  var order = resolve(k[0].pred, undefined, "imperative");
+  if (!order) return "";
+  if (shape == "VP PUNCT") return order;
+  var sub = k[k.length - 2], conj = k[k.length - 3];
+  if (shape == "VP PUNCT SUB CLAUSE PUNCT" && k[1].spelling != ",") return "";
+  return makePredicate("AND", {VALUE1: order,
+                               VALUE2: linked(sub.pred, dataFields(conj.data)[0])});
 }
 
 function phrase(n) {
@@ -151,9 +494,10 @@ function phrase(n) {
     case "NOM": return nominal(k, shape);
     case "NP": return nounPhrase(k, shape);
     case "PP": return prepositionalPhrase(k, shape);
+    case "VG": return verbGroup(n);
     case "VP": return verbPhrase(k, shape);
     case "CLAUSE": return clause(k, shape);
-    case "SENTENCE": return n.first == 0 && shape == "CLAUSE PUNCT" ? k[0].pred : "";
+    case "SENTENCE": return sentence(n, k, shape);
   }
   return "";
 }

@@ -1,47 +1,82 @@
-// Verb groups: the act of the verb (Acts.js, made from the verb table),
-// the tense from the verb or from its auxiliary or modal, and negation.
-// The result is an intermediate DO[ACT/TIME/NEG/FRAME] that the verb
-// phrase and the clause fill in (Phrase.js).
-uses(Common.js);
-uses(Frames.js);
-uses(Acts.js);
+// Verb groups and the verb table. A verb group gives an intermediate
+// DO[VERB/FORMS/TIME/NEG/MODE/VOICE]: the verb's lemma, the features of its
+// form, and what its auxiliaries and modal say. TIME is left out when the
+// verb stands alone: the clause decides it from the subject (Phrase.js).
+// It needs Common.js, which Phrase.js includes before it.
+
+var MODAL_TIMES = {WILL: "FUTURE", SHALL: "FUTURE"};
+
+// The readings of a verb lemma in the verb table (Acts.js): slot letter
+// (i no object, t object, d two objects, c clause, v infinitive, g -ing) to
+// act, and the frame changes. Null for a lemma the table does not have.
+function readingsOf(lemma) {
+  var at = ACTS.indexOf("\n" + lemma + "=");
+  if (at < 0) return null;
+  var end = ACTS.indexOf("\n", at + 1);
+  var parts = ACTS.substring(at + lemma.length + 2, end).split(";");
+  var out = {acts: {}, changes: parts[1] ? parts[1].split(" ") : []};
+  var pairs = parts[0].split(" ");
+  for (var i = 0; i < pairs.length; i++) out.acts[pairs[i].charAt(0)] = pairs[i].substring(2);
+  return out;
+}
+
+// What an auxiliary or modal and the verb form after it make of a group:
+// {time, mode, passive}, or null when they do not go together. aux is the
+// datum's fields (kind or modal lemma, tense, NEG).
+function auxiliary(pos, aux, forms) {
+  var has = function(f) { return forms.indexOf(f) >= 0; };
+  if (pos == "MODAL") {
+    if (!has("BASE")) return null;
+    var time = MODAL_TIMES[aux[0]];
+    return time ? {time: time} : {time: "PRESENT", mode: aux[0]};
+  }
+  var kind = aux[0], tense = aux[1];
+  if (kind == "DO" && has("BASE") && tense != "BASE") return {time: tense};
+  if (kind == "BE" && has("GERUND")) return {time: tense};
+  if (kind == "BE" && has("PARTICIPLE")) return {time: tense, passive: true};
+  if (kind == "HAVE" && has("PARTICIPLE")) return {time: "PAST"};
+  return null;
+}
 
 function verbGroup(n) {
   var k = n.kids;
   var verb = k[k.length - 1];
   if (verb.pos != "VERB") return "";
-  var entry = ACTS[lemmaOf(verb.spelling, verb.data)];
-  if (!entry) return "";
-  var words = entry.split(" ");
-  var act = words[0];
   var forms = dataFields(verb.data).slice(1);
-  var has = function(f) { return forms.indexOf(f) >= 0; };
-  var time, negated = false;
-  if (k.length == 1) {
-    if (has("PAST")) time = "PAST";
-    else if (has("BASE") || has("PRESENT3")) time = "PRESENT";
-    else return "";
-  } else {
-    var aux = dataFields(k[0].data);
-    var kind = aux[0], tense = aux[1];
-    negated = aux[2] == "NEG" || k.length == 3;
-    if (k.length == 3 && (k[1].pos != "NEG" || aux[2] == "NEG")) return "";
-    if (k[0].pos == "MODAL") {
-      if (tense != "FUTURE" || !has("BASE")) return "";
-      time = "FUTURE";
-    } else if (kind == "DO" && has("BASE")) {
-      time = tense;
-    } else if (kind == "BE" && has("GERUND")) {
-      time = tense;
-    } else if (kind == "HAVE" && has("PARTICIPLE")) {
-      time = "PAST";
-    } else {
-      return "";
+  var roles = {VERB: lemmaOf(verb.spelling, verb.data), FORMS: forms.join("_")};
+  if (k.length == 1) return makePredicate("DO", roles);
+  var first = dataFields(k[0].data);
+  var negated = first[2] == "NEG";
+  var rest = [];
+  for (var i = 1; i < k.length - 1; i++) {
+    if (k[i].pos == "NEG") {
+      if (negated) return "";
+      negated = true;
+    } else if (k[i].pos == "AUX") {
+      rest.push(dataFields(k[i].data));
     }
   }
-  var roles = {ACT: act, TIME: time};
+  var got;
+  if (rest.length == 0) {
+    got = auxiliary(k[0].pos, first, forms);
+  } else {
+    // Two auxiliaries: the second takes the verb, the first the second
+    // (will be eaten, has been eaten, could have seen).
+    var inner = auxiliary("AUX", rest[0], forms);
+    var second = rest[0][1];
+    var outerForm = second == "BASE" ? "BASE" : second == "PARTICIPLE" ? "PARTICIPLE"
+                  : second == "GERUND" ? "GERUND" : "BASE";
+    if (rest[0][0] == "HAVE" && k[0].pos == "MODAL") outerForm = "BASE";
+    var outer = auxiliary(k[0].pos, first, [outerForm]);
+    if (!inner || !outer) return "";
+    got = {time: rest[0][0] == "HAVE" ? "PAST" : outer.time, mode: outer.mode,
+           passive: inner.passive};
+  }
+  if (!got) return "";
+  roles.TIME = got.time;
+  if (got.mode) roles.MODE = got.mode;
+  if (got.passive) roles.VOICE = "PASSIVE";
   if (negated) roles.NEG = "YES";
-  roles.FRAME = frameFor(act, words.slice(1));
   return makePredicate("DO", roles);
 }
 

@@ -1,6 +1,5 @@
-// Sentences: a clause and the final punctuation, starting at the first word
-// (first is the word index of the leftmost token), so that a clause found
-// inside a sentence the grammar does not cover gives no predicate.
+// The node's children, with the predicates of the inner ones, go to build
+// (Phrase.js above), whose text becomes this node's predicate.
 var kids = [];
 for (var c = curNode.navigate(curNode.eFirstChild); c; c = c.navigate(c.eSiblingRight)) {
   var p = c.constructionLine ? c.toPredicate() : 0;
@@ -9,5 +8,5 @@ for (var c = curNode.navigate(curNode.eFirstChild); c; c = c.navigate(c.eSibling
 }
 var leaf = curNode;
 while (leaf.navigate(leaf.eFirstChild)) leaf = leaf.navigate(leaf.eFirstChild);
-curPredicate.setPredicate("Phrase.build(" +
-    JSON.stringify({pos: curNode.posType, first: leaf.wordIndex, kids: kids}) + ")");
+var text = build({pos: curNode.posType, first: leaf.wordIndex, kids: kids});
+if (text) curPredicate.setPredicate(text);
