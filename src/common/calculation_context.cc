@@ -96,6 +96,7 @@ const std::vector<CalculationContext::Setting>& CalculationContext::Settings() {
            c.failure_reason_ = c.id_ + ":" + value;
          }
        }},
+      {"SCRIPTTIMEOUT", K::kInteger, SetInteger<&C::script_timeout_>},
   };
   return kSettings;
 }

@@ -366,6 +366,17 @@ class POSNode : public JSObjectSupport<POSNode> {
 // mode leaves nodes of different spans unordered (false both ways).
 bool ByNodeOrder(const RefHandle<POSNode>& a, const RefHandle<POSNode>& b);
 
+// What ByNodeOrder compares of a node, taken once: a sort of many nodes
+// compares the keys instead and so counts each node's descendants once.
+// ByNodeOrderKey of two keys answers as ByNodeOrder of their nodes.
+struct NodeOrderKey {
+  std::uint32_t span = 0;
+  std::int32_t descendants = 0;
+  std::int32_t sort_mode = 0;
+};
+NodeOrderKey GetNodeOrderKey(const POSNode& node);
+bool ByNodeOrderKey(const NodeOrderKey& a, const NodeOrderKey& b);
+
 }  // namespace quenlix
 
 #endif  // QUENLIX_SYNTAX_POS_NODE_H_
