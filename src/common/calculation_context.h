@@ -159,7 +159,11 @@ void SetCurrentTestCases(
 // or its current index is outside its test cases.
 RefHandle<CalculationContext> CurrentContext();
 
-// "ID:number" of the syntactic sequence under analysis, e.g. "T9:2".
+// The key of syntactic sequence `sequence` of the test case `id`:
+// "ID:number", e.g. "T9:2".
+std::string SequenceKey(const std::string& id, std::int32_t sequence);
+
+// The SequenceKey of the syntactic sequence under analysis.
 std::string CurrentSequenceKey();
 
 // The 1-based number of the syntactic sequence under analysis; 0 before the
