@@ -40,6 +40,11 @@ namespace quenlix {
 // Entry values are stored as 3-character decimal numbers, so they must lie in
 // -99..999. DO NOT CHANGE: the record layout depends on it.
 constexpr int kMAXPOSVALUECHARS = 3;
+constexpr std::int32_t kMinEntryValue = -99;
+constexpr std::int32_t kMaxEntryValue = 999;
+// How many part-of-speech names, and how many data strings, a dictionary
+// can store: their indices are entry values from 0.
+constexpr std::int32_t kStorableIndices = kMaxEntryValue + 1;
 
 // The parts of speech of one word: five slots, each a part-of-speech index
 // (the registry code of POSEntry) and a datum index (a position in the

@@ -1,6 +1,6 @@
 // The bottom-up parser: every rule applied once, in file order, by a
 // recursive walk along bridge positions. This file's external interface is
-// BottomUpParser and ReplaceProgressText.
+// BottomUpParser.
 #include <utility>
 
 #include "common/calculation_context.h"
@@ -9,15 +9,6 @@
 #include "syntax/parser.h"
 
 namespace quenlix {
-
-void ReplaceProgressText(std::string& shown, const std::string& text) {
-  std::string out;
-  out.reserve(shown.size() * 3 + text.size());
-  for (std::size_t i = 0; i < shown.size(); ++i) out += "\b \b";
-  out += text;
-  if (!out.empty()) ConsoleOutput("%s", out.c_str());
-  shown = text;
-}
 
 void BottomUpParser::Parse(RefHandle<POSList> lattice) {
   const std::vector<RefHandle<TransformRule>>& rules = rules_->GetRules();

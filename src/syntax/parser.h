@@ -83,11 +83,6 @@ class BottomUpParser : public Parser {
                                  std::vector<RefHandle<POSNode>>* matched);
 };
 
-// Writes the text that replaces the progress text `shown` on the console
-// by `text`: a backspace, a blank and a backspace for each character of
-// `shown`, then `text`. Console only. `shown` becomes `text`.
-void ReplaceProgressText(std::string& shown, const std::string& text);
-
 }  // namespace quenlix
 
 #endif  // QUENLIX_SYNTAX_PARSER_H_
