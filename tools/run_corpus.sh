@@ -66,7 +66,7 @@ binary=${binary:-${QUENLIX_BUILD_DIR:-$root/build}/quenlix}
 [[ $binary == */* ]] && binary=$(realpath "$binary")
 
 plan=$shards_dir/plan.txt
-digest=$(sha256sum <"$workdir/TestCases/SimpleTestCases.txt" 2>/dev/null |
+digest=$(sha256sum 2>/dev/null <"$workdir/TestCases/SimpleTestCases.txt" |
   cut -d' ' -f1 || true)
 resume=
 if [ -z "$fresh" ] && [ -f "$plan" ]; then
@@ -85,6 +85,7 @@ finished() {
 
 if [ -n "$resume" ]; then
   echo "Resuming the run in $shards_dir" >&2
+  python3 "$root/tools/shard.py" finished "$shards_dir"
 else
   if [ -e "$shards_dir" ]; then
     # Only a folder this script made is removed.

@@ -2,6 +2,7 @@
 """Splits a working directory's test cases into shards and merges their logs.
 
   shard.py split WORKDIR SHARDS [--shards N]
+  shard.py finished SHARDS
   shard.py merge SHARDS OUTPUT
 
 split reads WORKDIR/TestCases/SimpleTestCases.txt the way quenlix does and
@@ -24,6 +25,10 @@ it has in the whole file: blocks nest and a block starts with the settings
 around it, so each shard block carries the setting lines in force where the
 block opened, in their order, followed by its own.
 
+finished keeps in parallel's job log SHARDS/jobs.log only the shards whose
+log is complete, so that a resumed run also runs again a shard that ended
+well but whose log is incomplete or never came back.
+
 merge writes OUTPUT from the log of data/ (what quenlix prints before the
 first test case, such as the dictionary report) and the test-case output of
 every shard in order, ending with "Done." like a single run. A shard whose
@@ -42,6 +47,7 @@ TEST_CASES = os.path.join("TestCases", "SimpleTestCases.txt")
 LOG = "QuenlixOutput.txt"
 DATA = "data"
 SHARD_LIST = "shards.txt"
+JOB_LOG = "jobs.log"
 # The saved dictionary, shared by the shards. quenlix writes it by renaming
 # a new file into place, so a rebuild never changes a shared link's target.
 DICTIONARY = ("POSDictionary", "POSDictionary_POSDesc.txt",
@@ -236,26 +242,54 @@ def test_case_output(log):
     return log[start:end] if 0 <= start <= end else b""
 
 
+def read_or_none(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def shard_names(shards):
+    with open(os.path.join(shards, SHARD_LIST)) as f:
+        return f.read().split()
+
+
+def is_complete(shards, name):
+    log = read_or_none(os.path.join(shards, name, LOG))
+    return log is not None and log.endswith(DONE)
+
+
+def keep_finished_jobs(shards):
+    """Drops the job log's lines of shards without a complete log. The first
+    field of a line is the job's number, the line of the shard list."""
+    path = os.path.join(shards, JOB_LOG)
+    text = read_or_none(path)
+    if text is None:
+        return
+    names = shard_names(shards)
+    lines = text.split(b"\n")
+    kept = lines[:1]
+    for line in lines[1:]:
+        number = line.split(b"\t", 1)[0]
+        if (number.isdigit() and 0 < int(number) <= len(names) and
+                is_complete(shards, names[int(number) - 1])):
+            kept.append(line)
+    with open(path, "wb") as f:
+        f.write(b"\n".join(kept) + b"\n")
+
+
 def merge(shards, output):
     """Writes the merged log; returns the names of the failed shards."""
-    def read(path):
-        try:
-            with open(path, "rb") as f:
-                return f.read()
-        except OSError:
-            return None
-
-    with open(os.path.join(shards, SHARD_LIST)) as f:
-        names = f.read().split()
     # The data folder's run had no test case: its log is what a single run
     # prints before the first one, then "Done.".
-    data_log = read(os.path.join(shards, DATA, LOG)) or b""
+    data_log = read_or_none(os.path.join(shards, DATA, LOG)) or b""
     if data_log.endswith(DONE):
         data_log = data_log[:-len(DONE)]
     merged = [data_log]
     failed = []
-    for name in names:
-        log = read(os.path.join(shards, name, LOG))
+    for name in shard_names(shards):
+        log = read_or_none(os.path.join(shards, name, LOG))
         if log is not None and log.endswith(DONE):
             if not failed:
                 merged.append(test_case_output(log))
@@ -284,6 +318,9 @@ def main(argv):
     split_command.add_argument("shards")
     split_command.add_argument("--shards", dest="count", type=int, default=1,
                                help="number of shards (default 1)")
+    finished_command = commands.add_parser(
+        "finished", help="keep only finished shards in the job log")
+    finished_command.add_argument("shards")
     merge_command = commands.add_parser("merge", help="merge the shards' logs")
     merge_command.add_argument("shards")
     merge_command.add_argument("output")
@@ -298,6 +335,9 @@ def main(argv):
             parser.error("%s already holds shards" % args.shards)
         names = split(args.workdir, args.shards, args.count)
         print("%d shards in %s" % (len(names), args.shards))
+        return 0
+    if args.command == "finished":
+        keep_finished_jobs(args.shards)
         return 0
     failed = merge(args.shards, args.output)
     for name in failed:

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "common/data_files.h"
+#include "common/exceptions.h"
+#include "common/line_writer.h"
 #include "common/output.h"
 #include "common/pos_entry.h"
 #include "common/text.h"
@@ -15,7 +17,6 @@ namespace quenlix {
 namespace {
 
 const int kProgressInterval = 3000;
-const char kSavingSuffix[] = ".saving";
 
 // Adds (pos, data) to the first free slot unless a slot holds it already;
 // a word with five other pairs keeps them.
@@ -30,24 +31,10 @@ void AddSlot(DictionaryEntry& entry, std::int32_t pos, std::int32_t data) {
   }
 }
 
-void Erase(const std::string& word, void (*print)(const char*, ...)) {
-  for (std::size_t i = 0; i < word.size(); ++i) print("\b \b");
-}
-
-// Writes `lines` to `path` under a temporary name, each followed by CR LF,
-// and renames the file into place. Stream errors throw.
-void WriteLinesAtomically(const std::string& path,
-                          const std::vector<std::string>& lines) {
-  const std::string temporary = path + kSavingSuffix;
-  {
-    std::ofstream out;
-    out.exceptions(std::ios::failbit | std::ios::badbit);
-    out.open(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    throw std::ios_base::failure("Could not rename " + temporary);
-  }
+// A failure to read or write a file, shown on the console only.
+void ReportFailure(const std::exception& e) {
+  std::printf("Failure exception caught: %s\n", e.what());
+  std::fflush(stdout);
 }
 
 std::vector<std::string> ReadNonEmptyLines(const std::string& path) {
@@ -142,13 +129,12 @@ void BuildDictionaryFiles(IndexStructure& index,
       if (entry.posIndex[0] == -1) ++words;
       AddSlot(entry, pos_index, data_index);
       if (progress == kProgressInterval) {
-        Erase(shown, ConsoleOutput);
         progress = 0;
-        ConsoleOutput("%s", word.c_str());
-        shown = word;
+        ReplaceProgressText(shown, word);
       }
     }
-    Erase(shown, Output);
+    // The last word shown is erased in the log too.
+    if (!shown.empty()) Output("%s", ErasingText(shown).c_str());
     Output(
         "\nDictionary built with %lu words (%lu parts-of-speech) into %lu "
         "nodes.\n",
@@ -165,21 +151,23 @@ void BuildDictionaryFiles(IndexStructure& index,
     Output("Saving dictionary...\n");
     // No old dictionary may survive a build that stops half way.
     std::remove(dictionary.c_str());
-    const std::string saving = dictionary + kSavingSuffix;
+    const std::string saving = dictionary + kReplacingSuffix;
     index.SaveAs(saving);
     Output("Dictionary saved.\n\n");
-    WriteLinesAtomically(DataFileName(dictionary), pos_data);
+    WriteLinesReplacing(DataFileName(dictionary), pos_data);
     std::vector<std::string> names;
     for (std::int32_t code = 0; code < POSEntry::RegisteredCount(); ++code) {
       names.push_back(POSEntry::NameOfCode(code));
     }
-    WriteLinesAtomically(DescriptionFileName(dictionary), names);
+    WriteLinesReplacing(DescriptionFileName(dictionary), names);
     if (std::rename(saving.c_str(), dictionary.c_str()) != 0) {
       throw std::ios_base::failure("Could not rename " + saving);
     }
   } catch (const std::ios_base::failure& e) {
-    std::printf("Failure exception caught: %s\n", e.what());
-    std::fflush(stdout);
+    ReportFailure(e);
+  } catch (const FileWriteErrorException& e) {
+    // The companion files' writer: a failure of writing a file too.
+    ReportFailure(e);
   } catch (const std::exception* e) {
     delete e;
   } catch (...) {

@@ -109,8 +109,10 @@ ScriptFailure CurrentScriptPlace(v8::Isolate* isolate);
 // - a compile error or a script exception throws ScriptError with V8's
 //   text of the exception, such as "SyntaxError: ..." (the script's
 //   exception is not left pending);
-// - a native callback's failure is rethrown as it was thrown.
-// Unless `noTrace`, every failure is also noted (NoteScriptFailure) with
+// - a native callback's failure is rethrown as it was thrown;
+// - a run over its time budget or the heap cap throws ScriptStoppedError
+//   (script_budget.h), which outweighs the failures it caused.
+// Unless `noTrace`, every failure but a stop is also noted (NoteScriptFailure) with
 // its place: a native failure at the script line whose call failed, except
 // a ScriptError of a nested run, which that run has noted already.
 v8::Local<v8::Value> ExecuteScript(

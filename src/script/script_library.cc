@@ -216,7 +216,11 @@ bool GetCompiledScript(const std::string& path,
   v8::Local<v8::UnboundScript> script;
   if (!v8::ScriptCompiler::CompileUnboundScript(isolate, &source)
            .ToLocal(&script)) {
-    NoteScriptFailure(CaughtScriptFailure(isolate, caught, path));
+    // A compile cut short by a stopped run (script_budget.h) says nothing of
+    // the script.
+    if (!caught.HasTerminated() && !isolate->IsExecutionTerminating()) {
+      NoteScriptFailure(CaughtScriptFailure(isolate, caught, path));
+    }
     return false;
   }
   scripts[path].Reset(isolate, script);
@@ -230,6 +234,15 @@ void ClearFileCache() {
   // Each Global disposes its script as the map destroys it.
   cache.scripts.clear();
   cache.functions.clear();
+  cache.stopped.clear();
+}
+
+void MarkScriptStopped(const std::string& path) {
+  FileCache::Instance().stopped.insert(path);
+}
+
+bool WasScriptStopped(const std::string& path) {
+  return FileCache::Instance().stopped.count(path) != 0;
 }
 
 std::string LoadScript(const std::string& name, int kind, std::string* path,

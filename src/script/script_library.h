@@ -7,6 +7,7 @@
 #include <v8.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace quenlix {
@@ -34,6 +35,8 @@ class FileCache {
   std::map<std::string, std::string> texts;
   // Compiled with no context, so they run in any context of the isolate.
   std::map<std::string, v8::Global<v8::UnboundScript>> scripts;
+  // Scripts that a limit stopped (script_budget.h).
+  std::set<std::string> stopped;
 
   // A function script as calls use it: its text with the includes expanded
   // and, once a call has asked for it, that text compiled with no context.
@@ -65,8 +68,14 @@ bool GetCompiledScript(const std::string& path,
                        v8::Local<v8::UnboundScript>* compiled);
 
 // Empties the cache and disposes the compiled scripts, so every file is read
-// and compiled again when next asked for.
+// and compiled again when next asked for; forgets the stopped scripts.
 void ClearFileCache();
+
+// A script that a limit stopped is not run again until the cache is
+// cleared: its budget is spent, and running it again would most likely
+// spend another.
+void MarkScriptStopped(const std::string& path);
+bool WasScriptStopped(const std::string& path);
 
 // The text of the script `name` of `kind` (empty if it is missing or the kind
 // is not 1 to 6). `path`, when given, receives the file name used: the

@@ -3,12 +3,10 @@
 // costs no more than its own length per variant.
 #include "syntax/flattening.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <unordered_map>
 
-#include "common/exceptions.h"
+#include "common/line_writer.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "syntax/node_description.h"
@@ -19,43 +17,6 @@ const char kFlatteningTempFile[] = "temp.txt";
 const std::size_t kMaxRulesPerLine = 4096;
 
 namespace {
-
-// A file written line by line, each line ending in CR LF; a failure to open,
-// write or close it throws FileWriteErrorException.
-class LineWriter {
- public:
-  explicit LineWriter(const std::string& path)
-      : path_(path), file_(std::fopen(path.c_str(), "wb")) {
-    if (file_ == nullptr) throw FileWriteErrorException(path_, errno);
-  }
-  ~LineWriter() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  LineWriter(const LineWriter&) = delete;
-  LineWriter& operator=(const LineWriter&) = delete;
-
-  void Write(const std::string& line) {
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-        std::fwrite("\r\n", 1, 2, file_) != 2) {
-      Fail();
-    }
-  }
-  void Close() {
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0) Fail(errno);
-  }
-
- private:
-  void Fail(int error = errno) {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-    throw FileWriteErrorException(path_, error);
-  }
-
-  std::string path_;
-  std::FILE* file_;
-};
 
 // The first parenthesised group at or after `from`: the text between the
 // first "(" and the first ")" after it. False when there is none.
@@ -232,9 +193,7 @@ void FlattenSyntaxTransform(const std::string& syntax_file,
     }
     out.Close();
   }
-  LineWriter out(flat_file);
-  for (const std::string& rule : flat_rules) out.Write(rule);
-  out.Close();
+  WriteLines(flat_file, flat_rules);
 }
 
 }  // namespace quenlix

@@ -2,6 +2,8 @@
 #include "syntax/pos_list.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "common/output.h"
 
@@ -131,8 +133,22 @@ POSList::NodeList POSList::TokensInRange(std::int32_t from, std::int32_t to,
       result.push_back(std::move(node));
     }
   }
-  if (sort_mode != 0)
-    std::stable_sort(result.begin(), result.end(), ByNodeOrder);
+  if (sort_mode == 0) return result;
+  // The keys answer as ByNodeOrder does, so the stable sort gives the same
+  // order; counting descendants in the comparison would count big trees
+  // again at every step.
+  std::vector<std::pair<NodeOrderKey, RefHandle<POSNode>>> keyed;
+  keyed.reserve(result.size());
+  for (RefHandle<POSNode>& node : result) {
+    keyed.emplace_back(GetNodeOrderKey(*node), std::move(node));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) {
+                     return ByNodeOrderKey(a.first, b.first);
+                   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    result[i] = std::move(keyed[i].second);
+  }
   return result;
 }
 

@@ -494,22 +494,29 @@ std::string POSNode::GetLabel() const {
   return "[" + name + " & \"" + spelling_ + "\"]";
 }
 
-bool ByNodeOrder(const RefHandle<POSNode>& a, const RefHandle<POSNode>& b) {
-  const std::uint32_t span_a =
-      static_cast<std::uint32_t>(a->GetEndPosition()) -
-      static_cast<std::uint32_t>(a->GetStartPosition());
-  const std::uint32_t span_b =
-      static_cast<std::uint32_t>(b->GetEndPosition()) -
-      static_cast<std::uint32_t>(b->GetStartPosition());
-  if (span_a == span_b) return a->CountDescendants() < b->CountDescendants();
-  switch (a->GetSortMode()) {
+NodeOrderKey GetNodeOrderKey(const POSNode& node) {
+  NodeOrderKey key;
+  key.span = static_cast<std::uint32_t>(node.GetEndPosition()) -
+             static_cast<std::uint32_t>(node.GetStartPosition());
+  key.descendants = node.CountDescendants();
+  key.sort_mode = node.GetSortMode();
+  return key;
+}
+
+bool ByNodeOrderKey(const NodeOrderKey& a, const NodeOrderKey& b) {
+  if (a.span == b.span) return a.descendants < b.descendants;
+  switch (a.sort_mode) {
     case 1:
-      return span_a > span_b;
+      return a.span > b.span;
     case 2:
-      return span_a < span_b;
+      return a.span < b.span;
     default:
       return false;
   }
+}
+
+bool ByNodeOrder(const RefHandle<POSNode>& a, const RefHandle<POSNode>& b) {
+  return ByNodeOrderKey(GetNodeOrderKey(*a), GetNodeOrderKey(*b));
 }
 
 }  // namespace quenlix

@@ -293,9 +293,6 @@ class POSNode : public JSObjectSupport<POSNode> {
   const std::vector<RefHandle<CPredicate>>& GetResultPredicates() const {
     return result_predicates_;
   }
-  // -1, or the index of the initializer the composition of the parent is
-  // passing around.
-  std::int32_t GetCalculationIndex() const { return calculation_index_; }
   // 0 outside a calculation of this node, else the stage running.
   std::int32_t GetCalculationStage() const { return calculation_stage_; }
 
@@ -365,6 +362,17 @@ class POSNode : public JSObjectSupport<POSNode> {
 // first, 2 the shorter; spans compare as unsigned 32-bit numbers. Any other
 // mode leaves nodes of different spans unordered (false both ways).
 bool ByNodeOrder(const RefHandle<POSNode>& a, const RefHandle<POSNode>& b);
+
+// What ByNodeOrder compares of a node, taken once: a sort of many nodes
+// compares the keys instead and so counts each node's descendants once.
+// ByNodeOrderKey of two keys answers as ByNodeOrder of their nodes.
+struct NodeOrderKey {
+  std::uint32_t span = 0;
+  std::int32_t descendants = 0;
+  std::int32_t sort_mode = 0;
+};
+NodeOrderKey GetNodeOrderKey(const POSNode& node);
+bool ByNodeOrderKey(const NodeOrderKey& a, const NodeOrderKey& b);
 
 }  // namespace quenlix
 

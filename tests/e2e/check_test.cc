@@ -212,6 +212,14 @@ TEST(CheckTest, TestCaseFaults) {
        "TestCases/SimpleTestCases.txt:2: warning: MAXSYNTAXPERMUTATIONS 0: the "
        "Earley parser builds nothing (-1 means no limit)\n",
        kOneWarning},
+      {kTestCases, "{\nSCRIPTTIMEOUT = 0\n}\n{\nSCRIPTTIMEOUT = 500\n}\n",
+       "TestCases/SimpleTestCases.txt:2: warning: SCRIPTTIMEOUT 0: script runs "
+       "have no time limit, a script that never ends stops the run\n",
+       kOneWarning},
+      {kTestCases, "{\nSCRIPTTIMEOUT = 2s\n}\n",
+       "TestCases/SimpleTestCases.txt:2: error: SCRIPTTIMEOUT \"2s\" reads as "
+       "2\n",
+       kOneError},
       {kTestCases, "DETECTPUNCTUATION = .!\n{\nID = 1\n}\n{\nID = 2\n}\n",
        "TestCases/SimpleTestCases.txt:1: warning: DETECTPUNCTUATION has no "
        "effect in the test case closed at line 4: it has no PUNCTUATIONPOS\n",

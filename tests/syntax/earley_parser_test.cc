@@ -59,6 +59,20 @@ TEST(EarleyParserTest, AllParsesWithoutLimit) {
   EXPECT_EQ(expected, Sorted(Built(*lattice)));
 }
 
+// In a lattice of one position the bound of a complete parse's span wraps
+// to the largest unsigned number: no node counts as complete, so a limit
+// of one stops nothing.
+TEST(EarleyParserTest, OnePositionLatticeHasNoCompleteParse) {
+  ScratchDir dir;
+  RefHandle<POSList> lattice = ParseEarley(
+      Rules("S1: [PRON] -> SENTENCE\nS2: [NP] -> SENTENCE\nNP: [PRON] -> NP\n"),
+      "I/PRON", {{"MAXSYNTAXPERMUTATIONS", "1"}});
+  EXPECT_EQ((std::vector<std::string>{"0-0 NP {NP: I[PRON] } ",
+                                      "0-0 S1 {SENTENCE: I[PRON] } ",
+                                      "0-0 S2 {SENTENCE: {NP: I[PRON] } } "}),
+            Sorted(Built(*lattice)));
+}
+
 // The limit counts complete parses; compared unsigned, so -1 is no limit.
 TEST(EarleyParserTest, LimitOfCompleteParses) {
   ScratchDir dir;
@@ -102,7 +116,7 @@ TEST(EarleyParserTest, WhatCountsAsCompleteParse) {
        "SENTENCE", false},
       {"other target part of speech", "the/DET dog/NOUN barks/VERB", "NP",
        false},
-      {"a lattice of one position", "I/PRON", "SENTENCE", true},
+      {"a lattice of one position", "I/PRON", "SENTENCE", false},
   };
   ScratchDir dir;
   RefHandle<RuleSet> rules = Rules(
@@ -168,6 +182,17 @@ TEST(EarleyParserTest, LineNumbersWrittenAtFirstParseOfRuleSet) {
       ParseEarley(RefHandle<RuleSet>(new RuleSet()), "the/DET dog/NOUN");
   EXPECT_EQ("", ScratchDir::Read(kLineNumbersFile));
   EXPECT_EQ(2, lattice->count());
+}
+
+TEST(EarleyParserTest, LineNumbersThatCannotBeWrittenAreIgnored) {
+  ScratchDir dir;
+  ScratchDir::Write("rules.txt", "[DET] [NOUN] -> SENTENCE\n");
+  ASSERT_EQ(0, std::system("mkdir LineNumbers.txt"));
+  RefHandle<RuleSet> rules(new RuleSet());
+  LoadTransformRules(*rules, "rules.txt");
+  RefHandle<POSList> lattice = ParseEarley(rules, "the/DET dog/NOUN");
+  EXPECT_EQ((std::vector<std::string>{"the dog"}),
+            SpellingsOf(*lattice, "SENTENCE"));
 }
 
 // What the console shows after the output is replayed on one line: a

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace quenlix {
 namespace {
 
@@ -119,6 +123,54 @@ TEST(POSListTest, TokensAtAndInRange) {
   POSList::NodeList shortest = list.TokensInRange(0, 5, *any_noun, 2);
   EXPECT_EQ("dogs", shortest[2]->GetSpelling());
   EXPECT_EQ(1u, list.TokensInRange(4, 9, *any_noun, 0).size());
+}
+
+// The range's sort counts each node's descendants once; the order is that of
+// a stable sort by ByNodeOrder, for every sort mode, with ties of span and
+// size kept in lattice order.
+TEST(POSListTest, RangeSortAgreesWithByNodeOrder) {
+  POSList list(false);
+  const struct {
+    int start, end, children;
+  } nodes[] = {{0, 3, 0}, {0, 9, 2}, {0, 9, 0}, {2, 5, 1}, {2, 9, 3},
+               {4, 9, 2}, {4, 7, 0}, {4, 9, 2}, {6, 9, 1}, {8, 9, 0}};
+  int n = 0;
+  for (const auto& shape : nodes) {
+    RefHandle<POSNode> node =
+        Node("ORDER", std::to_string(n++).c_str(), shape.start, shape.end);
+    for (int c = 0; c < shape.children; ++c) {
+      RefHandle<POSNode> child = Node("ORDER_KID", "", shape.start, shape.end);
+      if (c == 1)
+        child->AddChild(Node("ORDER_KID", "", shape.start, shape.end));
+      node->AddChild(child);
+    }
+    list.Add(node);
+  }
+  RefHandle<POSNode> pattern = Node("ORDER", "", 0, 0);
+  for (int mode : {1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    POSList::NodeList expected = list.TokensInRange(-1, -1, *pattern, 0);
+    for (const RefHandle<POSNode>& node : expected) node->SetSortMode(mode);
+    std::stable_sort(expected.begin(), expected.end(), ByNodeOrder);
+    std::vector<std::string> want, got;
+    for (const RefHandle<POSNode>& node : expected) {
+      want.push_back(node->GetSpelling());
+    }
+    for (const RefHandle<POSNode>& node :
+         list.TokensInRange(-1, -1, *pattern, mode)) {
+      got.push_back(node->GetSpelling());
+    }
+    EXPECT_EQ(want, got);
+  }
+  std::vector<std::string> longest;
+  for (const RefHandle<POSNode>& node :
+       list.TokensInRange(-1, -1, *pattern, 1)) {
+    longest.push_back(node->GetSpelling());
+  }
+  // Longest span first, then fewer nodes below; ties in lattice order.
+  EXPECT_EQ((std::vector<std::string>{"2", "1", "4", "5", "7", "0", "6", "3",
+                                      "8", "9"}),
+            longest);
 }
 
 TEST(POSListTest, PrintCountsRepeatsAndKeepsPercent) {

@@ -258,6 +258,20 @@ class MergeTest(unittest.TestCase):
         self.assertEqual(failed, ["shard-0002", "shard-0003", "shard-0005"])
         self.assertEqual(merged, self.PREAMBLE + one + two)
 
+    def test_only_shards_with_a_complete_log_stay_in_the_job_log(self):
+        self.merge([b"\nDone.\n", b'\nEvaluating: "b" (ID:2)\n', None,
+                    b"\nDone.\n"])
+        header = b"Seq\tHost\tStarttime\tJobRuntime\tSend\tReceive\tExitval"
+        rows = [b"4\t:\t1.0\t0.1\t0\t0\t0", b"1\t:\t1.0\t0.1\t0\t0\t0",
+                b"2\t:\t1.0\t0.1\t0\t0\t0", b"3\talpha\t1.0\t0.1\t0\t0\t0",
+                b"9\t:\t1.0\t0.1\t0\t0\t0"]
+        job_log = os.path.join(self.shards, shard.JOB_LOG)
+        with open(job_log, "wb") as f:
+            f.write(b"\n".join([header] + rows) + b"\n")
+        shard.keep_finished_jobs(self.shards)
+        with open(job_log, "rb") as f:
+            self.assertEqual(f.read(), b"\n".join([header] + rows[:2]) + b"\n")
+
     def test_timing_lines_and_nothing_else_are_removed(self):
         log = (b'\nEvaluating: "a" (ID:1)\n'
                b"\n  Total time: 1 sec (1203 ms)\n   Syntactic: 3 ms\n"
