@@ -398,11 +398,11 @@ def build(wordnet, words_file=None):
                 lex.add(lemma, "NOUN", (up, "SINGULAR", "PROPER"))
             continue
         lex.add(lemma, "NOUN", (up, "SINGULAR"))
-        irregular_plurals = noun_exceptions.get(lemma, [])
-        for form in irregular_plurals:
+        # The exception list also holds old and rare plurals (BRETHREN), so
+        # the regular plural is made too; a form of the list comes first.
+        for form in noun_exceptions.get(lemma, []):
             lex.add(form, "NOUN", (up, "PLURAL"))
-        if not irregular_plurals:
-            lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
+        lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
 
     # Adjectives: base forms, the exception list, then -er and -est.
     adj_lemmas = usable_lemmas(wordnet, "adj")

@@ -324,6 +324,13 @@ function slotLetters(r, passive) {
 
 function action(r, subject, how) {
   var lemma = r.VERB;
+  // "have to" is an obligation: the infinitive's act with MODE:MUST.
+  if (lemma == "HAVE" && r.S_INF !== undefined && r.S_OBJ === undefined) {
+    var must = parsePredicate(resolve(r.S_INF, subject, "complement"));
+    if (!must || must.primitive == "NOT" || must.roles.MODE !== undefined) return null;
+    must.roles.MODE = "MUST";
+    return must;
+  }
   if (r.S_PART !== undefined) {
     var phrasal = lemma + " " + r.S_PART;
     if (readingsOf(phrasal)) lemma = phrasal;
@@ -451,7 +458,48 @@ function clause(k, shape) {
     return p == "PP" ? withPhrase(last.pred, k[0].pred) : last.pred;
   }
   if ((p == "AUX" || p == "MODAL") && last.pos == "VP") return question(k);
+  if ((p == "WH" || p == "NP") && last.pos == "VP") return whQuestion(k);
   return "";
+}
+
+// The word a question asks with, as a filler: PP[PRONOUN:WHAT], or the
+// noun phrase of "which horse" and "what book".
+function asked(kid) {
+  if (kid.pos == "WH") return makePredicate("PP", {PRONOUN: dataFields(kid.data)[0]});
+  var np = commonNoun(kid.pred);
+  return np && (np.roles.DET == "WHICH" || np.roles.DET == "WHAT") ? kid.pred : "";
+}
+
+// Roles that "where", "how" and "why" ask for.
+var ASKED_ROLES = {WHERE: "P_AT", HOW: "P_BY", WHY: "P_FOR"};
+
+// A question with a question word: the word fills the verb phrase's free
+// object (what did you see, what does it consist of) or a role of its own
+// (where, how, why); with the verb phrase alone it is the subject (who
+// will start).
+function whQuestion(k) {
+  var word = asked(k[0]);
+  if (!word) return "";
+  var vp = verbPhraseOf(k[k.length - 1].pred);
+  if (!vp || vp.roles.CONJ !== undefined) return "";
+  if (k.length == 2) {
+    if (k[0].pos != "WH" || !(k[0].data in {WHO: 1, WHAT: 1, WHICH: 1})) return "";
+    var act = parsePredicate(resolve(k[1].pred, word, "clause"));
+    if (!act) return "";
+    var target = act.primitive == "NOT" ? parsePredicate(act.roles.VALUE) : act;
+    target.roles.MODE = "QUESTION";
+    var text = makePredicate(target.primitive, target.roles);
+    return act.primitive == "NOT" ? makePredicate("NOT", {VALUE: text}) : text;
+  }
+  var role = k[0].pos == "WH" ? ASKED_ROLES[dataFields(k[0].data)[0]] : undefined;
+  if (role) {
+    if (!put(vp, role, word)) return "";
+  } else if (!put(vp, "S_OBJ", word)) {
+    return "";
+  }
+  var rest = k.slice(1);
+  rest[rest.length - 1] = {pos: "VP", pred: makePredicate("DO", vp.roles)};
+  return question(rest);
 }
 
 // A yes-no question: the auxiliary or modal, the subject and a verb phrase
