@@ -382,8 +382,7 @@ def build(wordnet, words_file=None):
             regular = inflect_head(lemma, past)
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
-        if not any(f.endswith("ing") for f in exceptions.get(lemma, [])):
-            lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
+        lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
 
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
     # their singular only.

@@ -69,6 +69,12 @@ function nounPhrase(k, shape) {
       return k[0].pred;
     case "NAME":
       return makePredicate("PP", {NAME: k[0].spelling});
+    case "NUM": {
+      // A number alone (count to 100); "one" alone is the pronoun.
+      var count = countOf(k[0]);
+      return /^[0-9]+$/.test(count) && count != "1" ? makePredicate("PP", {COUNT: count})
+                                                    : "";
+    }
     case "NAME NAME":
       return makePredicate("PP", {NAME: k[0].spelling + " " + k[1].spelling});
     case "PRON":
@@ -118,6 +124,14 @@ function nounPhrase(k, shape) {
 }
 
 function prepositionalPhrase(k, shape) {
+  if (shape == "PREP VP") {
+    var ing = verbPhraseOf(k[1].pred);
+    if (!ing || ing.roles.TIME !== undefined || !hasForm(ing, "GERUND")) return "";
+    var done = resolve(k[1].pred, undefined, "complement");
+    if (!done) return "";
+    return makePredicate("DO", {PREP: dataFields(k[0].data)[0].replace(/ /g, "_"),
+                                VALUE: done});
+  }
   if (shape != "PREP NP") return "";
   var prep = dataFields(k[0].data)[0].replace(/ /g, "_");
   return makePredicate("DO", {PREP: prep, VALUE: k[1].pred});
@@ -167,6 +181,14 @@ function verbPhrase(k, shape) {
       ok = put(vp, "S_OBJ", k[1].pred) && put(vp, "S_PART", particleOf(k[2])) &&
            put(vp, "S_PARTPOS", "PHRASAL");
       break;
+    case "VG NP ADJ": {
+      // The object and what the act makes of it (rendered her immobile).
+      var object = parsePredicate(k[1].pred);
+      if (!object || object.primitive != "PP" || object.roles.ADJ !== undefined) return "";
+      object.roles.ADJ = lemmaOf(k[2].spelling, k[2].data);
+      ok = put(vp, "S_OBJ", makePredicate("PP", object.roles));
+      break;
+    }
     case "VG ADJ":
       ok = COPULAS[vp.roles.VERB] && put(vp, "S_STATE", "ADJ:" + lemmaOf(k[1].spelling,
                                                                            k[1].data));
@@ -329,6 +351,12 @@ function action(r, subject, how) {
     var must = parsePredicate(resolve(r.S_INF, subject, "complement"));
     if (!must || must.primitive == "NOT" || must.roles.MODE !== undefined) return null;
     must.roles.MODE = "MUST";
+    for (var outer in r) {
+      if (outer.indexOf("P_") != 0) continue;
+      var place = outer.substring(2);
+      if (must.roles[place] !== undefined) return null;
+      must.roles[place] = filler(r[outer]);
+    }
     return must;
   }
   if (r.S_PART !== undefined) {
