@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs the whole test suite. The English kit's
 # regression test needs wordnet-base and python3, and the sharded runs GNU
-# parallel and rsync, which are installed too.
+# parallel and rsync, which are installed too; so is chromium, for the
+# browser test of the run report's page, when it can be (that test is
+# skipped without it).
 #   --sanitize  builds a second tree (build-sanitize, or QUENLIX_SANITIZE_DIR)
 #               with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 #               the suite there. V8 is taken from the first tree's libnode
@@ -30,5 +32,6 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 bash "$root/tools/setup.sh"
+bash "$root/tools/browser_setup.sh"
 build=${QUENLIX_BUILD_DIR:-$root/build}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

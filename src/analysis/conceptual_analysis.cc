@@ -55,8 +55,7 @@ std::vector<RefHandle<POSNode>> Candidates(const POSList& tokens) {
 void SetSequenceVariable(StackBasedContext* run_context, std::int32_t seq) {
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope scope(isolate);
-  const std::string key =
-      FormatString("%s:%d", CurrentContext()->GetID().c_str(), seq);
+  const std::string key = SequenceKey(CurrentContext()->GetID(), seq);
   ExecuteScript(run_context->Get(isolate),
                 "curSequence = " + ScriptStringLiteral(key) + ";", kScriptName,
                 false);
@@ -135,7 +134,8 @@ RefHandle<CPredicate> PerformConceptualAnalysis(
     if (context->GetOutputSyntaxPermutations() ||
         context->GetOutputTransformLine()) {
       if (h == 0) Output("\n");
-      Output("%s:%d. %s\n", context->GetID().c_str(), seq, rendered.c_str());
+      Output("%s. %s\n", SequenceKey(context->GetID(), seq).c_str(),
+             rendered.c_str());
       if (context->GetOutputTransformLine()) {
         Output("\n");
         tree->TraceTree();

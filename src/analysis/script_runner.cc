@@ -6,6 +6,7 @@
 
 #include "predicates/provenance.h"
 #include "script/javascript_host.h"
+#include "script/script_budget.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
 
@@ -24,18 +25,24 @@ class ReferenceScope {
 };
 
 // Runs the script once; true when it ran to its end. Every exception is a
-// failed run.
+// failed run; `*stopped` tells whether a limit ended it. A script that was
+// running when the limit struck is not run again in this test case.
 bool RunOnce(v8::Local<v8::Context> context, const std::string& text,
-             const std::string& path, v8::Local<v8::UnboundScript> compiled) {
+             const std::string& path, v8::Local<v8::UnboundScript> compiled,
+             bool* stopped) {
   v8::Isolate* isolate = context->GetIsolate();
   v8::HandleScope scope(isolate);
   v8::TryCatch caught(isolate);
   caught.SetVerbose(true);
   bool ran = false;
+  *stopped = false;
   ++g_script_runs;
   try {
     ExecuteScript(context, text, path, false, compiled);
     ran = true;
+  } catch (const ScriptStoppedError& stop) {
+    *stopped = true;
+    if (stop.culprit() == path) MarkScriptStopped(path);
   } catch (const std::exception* failure) {
     delete failure;
   } catch (...) {
@@ -66,7 +73,7 @@ RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
   std::string path;
   v8::Local<v8::UnboundScript> compiled;
   const std::string text = LoadScript(name, kind, &path, &compiled);
-  if (text.empty()) return result;
+  if (text.empty() || WasScriptStopped(path)) return result;
 
   RefHandle<CPredicate> fresh(new CPredicate());
   ReferenceScope reference(path);
@@ -83,7 +90,10 @@ RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
       SetJavascriptVariable(context, "curPredicate", current);
       current->KeepAlive();
       SetJavascriptVariable(context, "curNode", node.get());
-      *success = RunOnce(context, text, path, compiled);
+      bool stopped = false;
+      *success = RunOnce(context, text, path, compiled, &stopped);
+      // A stopped script has had its time; it does not run again on a leaf.
+      if (stopped) break;
       if (*success) {
         CPredicate* left =
             GetJavascriptVariable<CPredicate>(context, "curPredicate");

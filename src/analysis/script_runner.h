@@ -26,7 +26,9 @@ namespace quenlix {
 // one that does not compile, runs nothing and gives `input` with `*success`
 // false; a compile error is told on standard error only. A word script (kind 3)
 // that gives no result on a node with exactly one leaf below it runs again on
-// that leaf.
+// that leaf, unless a limit stopped it (script_budget.h). A script that a
+// limit stopped while it was the one running fails at once, running nothing,
+// for the rest of the test case.
 //
 // Script exceptions and native failures during the run, whatever their
 // type, count as a failed run and are not passed on (a pointer exception is

@@ -96,6 +96,7 @@ const std::vector<CalculationContext::Setting>& CalculationContext::Settings() {
            c.failure_reason_ = c.id_ + ":" + value;
          }
        }},
+      {"SCRIPTTIMEOUT", K::kInteger, SetInteger<&C::script_timeout_>},
   };
   return kSettings;
 }
@@ -137,9 +138,12 @@ RefHandle<CalculationContext> CurrentContext() {
   return (*g_cases)[*g_case_index];
 }
 
+std::string SequenceKey(const std::string& id, std::int32_t sequence) {
+  return FormatString("%s:%d", id.c_str(), sequence);
+}
+
 std::string CurrentSequenceKey() {
-  return FormatString("%s:%d", CurrentContext()->GetID().c_str(),
-                      g_sequence_number);
+  return SequenceKey(CurrentContext()->GetID(), g_sequence_number);
 }
 
 std::int32_t CurrentSequenceNumber() { return g_sequence_number; }

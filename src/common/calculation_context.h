@@ -15,6 +15,11 @@ namespace quenlix {
 class CPredicate;
 class StackBasedContext;
 
+// The milliseconds a script run may take when SCRIPTTIMEOUT is not set: far
+// more than any script of the analysis needs, little enough that a script
+// that never ends costs the run a moment.
+constexpr std::int32_t kDefaultScriptTimeout = 3000;
+
 // How the value of a setting is read.
 enum class SettingKind {
   kUnknown,        // not a setting: the line is ignored
@@ -106,6 +111,8 @@ class CalculationContext {
   static const std::vector<Setting>& Settings();
 
   std::string GetFailureReason() const { return failure_reason_; }
+  // Milliseconds a script run may take (SCRIPTTIMEOUT); 0 or less: no limit.
+  std::int32_t GetScriptTimeout() const { return script_timeout_; }
 
  private:
   RefHandle<CPredicate> result_predicate_;
@@ -133,6 +140,7 @@ class CalculationContext {
   bool explain_ = false;
   std::string failure_reason_ = "FALSE";
   std::int32_t parsing_ = 0;
+  std::int32_t script_timeout_ = kDefaultScriptTimeout;
 };
 
 // The kind of the setting `key` (compared exactly), kUnknown for a key that
@@ -151,7 +159,11 @@ void SetCurrentTestCases(
 // or its current index is outside its test cases.
 RefHandle<CalculationContext> CurrentContext();
 
-// "ID:number" of the syntactic sequence under analysis, e.g. "T9:2".
+// The key of syntactic sequence `sequence` of the test case `id`:
+// "ID:number", e.g. "T9:2".
+std::string SequenceKey(const std::string& id, std::int32_t sequence);
+
+// The SequenceKey of the syntactic sequence under analysis.
 std::string CurrentSequenceKey();
 
 // The 1-based number of the syntactic sequence under analysis; 0 before the

@@ -168,4 +168,17 @@ std::int32_t ClockMilliseconds() {
       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+std::string ErasingText(const std::string& shown) {
+  std::string out;
+  out.reserve(shown.size() * 3);
+  for (std::size_t i = 0; i < shown.size(); ++i) out += "\b \b";
+  return out;
+}
+
+void ReplaceProgressText(std::string& shown, const std::string& text) {
+  const std::string out = ErasingText(shown) + text;
+  if (!out.empty()) ConsoleOutput("%s", out.c_str());
+  shown = text;
+}
+
 }  // namespace quenlix

@@ -28,6 +28,14 @@ void Output(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ConsoleOutput(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 
+// The text that erases `shown` from the console line: a backspace, a blank
+// and a backspace for each of its characters.
+std::string ErasingText(const std::string& shown);
+
+// Replaces the progress text `shown` on the console by `text`
+// (ConsoleOutput of ErasingText(shown) and `text`); `shown` becomes `text`.
+void ReplaceProgressText(std::string& shown, const std::string& text);
+
 // Formats and writes to standard error, never to the log: what the
 // program tells the author about the run itself (script failures).
 void ErrorOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -37,10 +37,6 @@ void ReportFailure(const std::exception& e) {
   std::fflush(stdout);
 }
 
-void Erase(const std::string& word, void (*print)(const char*, ...)) {
-  for (std::size_t i = 0; i < word.size(); ++i) print("\b \b");
-}
-
 std::vector<std::string> ReadNonEmptyLines(const std::string& path) {
   std::vector<std::string> lines;
   std::ifstream in(path, std::ios::in | std::ios::binary);
@@ -133,13 +129,12 @@ void BuildDictionaryFiles(IndexStructure& index,
       if (entry.posIndex[0] == -1) ++words;
       AddSlot(entry, pos_index, data_index);
       if (progress == kProgressInterval) {
-        Erase(shown, ConsoleOutput);
         progress = 0;
-        ConsoleOutput("%s", word.c_str());
-        shown = word;
+        ReplaceProgressText(shown, word);
       }
     }
-    Erase(shown, Output);
+    // The last word shown is erased in the log too.
+    if (!shown.empty()) Output("%s", ErasingText(shown).c_str());
     Output(
         "\nDictionary built with %lu words (%lu parts-of-speech) into %lu "
         "nodes.\n",

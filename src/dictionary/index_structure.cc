@@ -75,7 +75,7 @@ std::uint32_t GetU32(const char* at) {
 // the dictionary build expect.
 // Throws, as PutEntryValue does, for a value wider than its field.
 void CheckEntryValue(std::int32_t value) {
-  if (value >= -99 && value <= 999) return;
+  if (value >= kMinEntryValue && value <= kMaxEntryValue) return;
   throw new std::runtime_error("Cannot normalize to stream as \"" +
                                std::to_string(value) +
                                "\" is bigger than kMAXPOSVALUECHARS "

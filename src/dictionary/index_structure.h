@@ -40,6 +40,11 @@ namespace quenlix {
 // Entry values are stored as 3-character decimal numbers, so they must lie in
 // -99..999. DO NOT CHANGE: the record layout depends on it.
 constexpr int kMAXPOSVALUECHARS = 3;
+constexpr std::int32_t kMinEntryValue = -99;
+constexpr std::int32_t kMaxEntryValue = 999;
+// How many part-of-speech names, and how many data strings, a dictionary
+// can store: their indices are entry values from 0.
+constexpr std::int32_t kStorableIndices = kMaxEntryValue + 1;
 
 // The parts of speech of one word: five slots, each a part-of-speech index
 // (the registry code of POSEntry) and a datum index (a position in the
@@ -200,12 +205,10 @@ class IndexStructure {
 
   std::uint32_t GetNodeCount() const { return node_count_; }
   std::uint32_t GetMaxSegmentLength() const { return max_segment_length_; }
-  std::uint32_t GetEntryWidth() const { return entry_width_; }
   std::uint32_t GetRecordSize() const;
   const std::string& GetFileName() const { return file_name_; }
 
   // Insert trims the cache when it holds more than this many nodes.
-  std::uint32_t GetCacheCapacity() const { return cache_capacity_; }
   void SetCacheCapacity(std::uint32_t capacity) { cache_capacity_ = capacity; }
   std::size_t GetCachedNodeCount() const { return cache_.size(); }
 

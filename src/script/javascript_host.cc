@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -23,11 +24,23 @@
 #include "common/exceptions.h"
 #include "common/output.h"
 #include "common/text.h"
+#include "script/script_budget.h"
 
 namespace quenlix {
 namespace {
 
 v8::Isolate* g_isolate = nullptr;
+
+// Measured on the English kit (72 sentences, whole process, CPU time):
+// --jitless --no-expose-wasm 0.86 of no flags, --jitless alone 0.91,
+// --no-expose-wasm alone 1.02, --lite-mode 1.20. The analysis makes many
+// short script runs in fresh contexts, where compiling to machine code does
+// not pay and leaving out the WebAssembly global makes a context cheaper.
+// A loop of a million iterations runs 1.9 times slower without the JIT
+// (about 15 ms more a run): authors with such scripts set QUENLIX_V8_FLAGS.
+// --no-expose-wasm is given explicitly because --jitless alone makes V8
+// print a warning about it.
+const char kDefaultV8Flags[] = "--jitless --no-expose-wasm";
 
 struct HostState {
   GlobalFunctionTable functions;
@@ -188,6 +201,7 @@ void Alert(const v8::FunctionCallbackInfo<v8::Value>& info) {
   // The console stands in for the message box: wait for Enter as the box
   // waits for OK, but only when someone can press it.
   if (isatty(STDIN_FILENO)) {
+    BudgetPause waiting;
     int c;
     while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
     }
@@ -279,6 +293,9 @@ void SetScriptRunObserver(ScriptRunObserver observer) {
 
 void InitializeJavascript(const char* program_path) {
   if (g_isolate != nullptr) return;
+  const char* flags = std::getenv("QUENLIX_V8_FLAGS");
+  const std::string chosen = flags != nullptr ? flags : kDefaultV8Flags;
+  v8::V8::SetFlagsFromString(chosen.c_str(), chosen.size());
   v8::V8::InitializeICUDefaultLocation(program_path);
   v8::V8::InitializeExternalStartupData(program_path);
   // The platform and the allocator live as long as the process.
@@ -289,7 +306,9 @@ void InitializeJavascript(const char* program_path) {
   v8::Isolate::CreateParams params;
   params.array_buffer_allocator =
       v8::ArrayBuffer::Allocator::NewDefaultAllocator();
+  SetScriptHeapLimit(&params);
   g_isolate = v8::Isolate::New(params);
+  InstallHeapGuard(g_isolate);
   g_isolate->Enter();
 }
 
@@ -383,6 +402,8 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
   v8::Local<v8::Value> result;
   std::exception_ptr failure;
   std::string error;
+  ScriptBudget budget(isolate, name);
+  bool stopped = false;
   ScriptFailure place;
   {
     v8::TryCatch caught(isolate);
@@ -394,21 +415,34 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
     }
     failure = state.failure;
     state.failure = nullptr;
-    if (caught.HasTerminated() || isolate->IsExecutionTerminating()) {
+    // The text of a thrown value may run its toString, within the budget.
+    if (!ran && !failure && !caught.HasTerminated()) {
+      place = CaughtScriptFailure(isolate, caught, name);
+      error = place.message;
+    }
+    // A stop outweighs the failures it caused on its way out.
+    const bool limit_reached = budget.Settle();
+    stopped = limit_reached && !(ran && !failure);
+    if (stopped) {
+      failure = nullptr;
+      error = "Script stopped.";
+    } else if (!limit_reached &&
+               (caught.HasTerminated() || isolate->IsExecutionTerminating())) {
       isolate->CancelTerminateExecution();
+      if (!ran && !failure) {
+        place = CaughtScriptFailure(isolate, caught, name);
+        error = place.message;
+      }
     }
     if (failure) {
       error = FailureText(failure);
       place = std::move(state.failure_place);
       place.message = error;
       if (place.path.empty()) place.path = name;
-    } else if (!ran) {
-      place = CaughtScriptFailure(isolate, caught, name);
-      error = place.message;
     }
   }
 
-  const bool failed = failure || !error.empty();
+  const bool failed = stopped || failure || !error.empty();
   if (tracing) {
     std::string result_text;
     if (failed) {
@@ -422,6 +456,8 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
     }
     PrintTraceFooter(context, result_text, indent);
   }
+  // A stop has its own line; it is not told as a script failure.
+  if (stopped) budget.ThrowStopped();
   if (failed && !noTrace && !(failure && IsScriptError(failure))) {
     NoteScriptFailure(place);
   }
@@ -492,10 +528,13 @@ void ConvertInValueContext(v8::Local<v8::Value> value, Convert&& convert) {
   v8::HandleScope scope(isolate);
   v8::Local<v8::Context> context = ContextOf(isolate, value);
   v8::Context::Scope context_scope(context);
+  ScriptBudget budget(isolate, "the text of a script value");
   v8::TryCatch caught(isolate);
-  if (!convert(isolate, context)) {
-    throw CMathematicalError(ExceptionText(isolate, caught));
-  }
+  const bool converted = convert(isolate, context);
+  const std::string error =
+      converted ? std::string() : ExceptionText(isolate, caught);
+  if (budget.Settle() && !converted) budget.ThrowStopped();
+  if (!converted) throw CMathematicalError(error);
 }
 
 }  // namespace

@@ -28,7 +28,9 @@
 namespace quenlix {
 
 // Starts V8 (ICU data, platform, engine) and creates the isolate, entered
-// for the rest of the process. Later calls do nothing.
+// for the rest of the process. Later calls do nothing. V8 runs with the
+// flags of the environment variable QUENLIX_V8_FLAGS when it is set (even
+// empty), otherwise with "--jitless --no-expose-wasm".
 void InitializeJavascript(const char* program_path);
 
 // The process's isolate; null before InitializeJavascript.
@@ -109,8 +111,10 @@ ScriptFailure CurrentScriptPlace(v8::Isolate* isolate);
 // - a compile error or a script exception throws ScriptError with V8's
 //   text of the exception, such as "SyntaxError: ..." (the script's
 //   exception is not left pending);
-// - a native callback's failure is rethrown as it was thrown.
-// Unless `noTrace`, every failure is also noted (NoteScriptFailure) with
+// - a native callback's failure is rethrown as it was thrown;
+// - a run over its time budget or the heap cap throws ScriptStoppedError
+//   (script_budget.h), which outweighs the failures it caused.
+// Unless `noTrace`, every failure but a stop is also noted (NoteScriptFailure) with
 // its place: a native failure at the script line whose call failed, except
 // a ScriptError of a nested run, which that run has noted already.
 v8::Local<v8::Value> ExecuteScript(

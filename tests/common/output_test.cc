@@ -53,5 +53,17 @@ TEST(OutputTest, LogReceivesVerbatimTextAndEmptyNameTouchesNothing) {
   std::remove(log.c_str());
 }
 
+TEST(ReplaceProgressTextTest, ErasesWhatWasShownOnTheConsoleOnly) {
+  EXPECT_EQ("", ErasingText(""));
+  EXPECT_EQ("\b \b\b \b", ErasingText("ab"));
+  std::string shown;
+  testing::internal::CaptureStdout();
+  ReplaceProgressText(shown, "");
+  ReplaceProgressText(shown, "ab");
+  ReplaceProgressText(shown, "c");
+  EXPECT_EQ("ab\b \b\b \bc", testing::internal::GetCapturedStdout());
+  EXPECT_EQ("c", shown);
+}
+
 }  // namespace
 }  // namespace quenlix

@@ -17,7 +17,8 @@ std::string Dump(const CalculationContext& c) {
                   c.GetFailureReason() + "|" +
                   std::to_string(c.GetMaxSyntaxPermutations()) + "|" +
                   std::to_string(c.GetMaxConceptualAnalysis()) + "|" +
-                  std::to_string(c.GetParsing()) + "|";
+                  std::to_string(c.GetParsing()) + "|" +
+                  std::to_string(c.GetScriptTimeout()) + "|";
   for (const std::string& p : c.GetPostProcessing()) s += p + ",";
   const bool flags[] = {c.IsEnabled(),
                         c.GetTimer(),
@@ -74,7 +75,8 @@ TEST(KindOfSettingTest, KnowsExactlyTheKeysThatApplySettingReads) {
                         "FEEDBACK",
                         "SYNTACTICANALYSISTRACE",
                         "DISAMBIGUATION",
-                        "FAILUREREASON"};
+                        "FAILUREREASON",
+                        "SCRIPTTIMEOUT"};
   for (const char* key : keys) {
     const SettingKind kind = KindOfSetting(key);
     ASSERT_NE(SettingKind::kUnknown, kind) << key;

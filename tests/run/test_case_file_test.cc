@@ -175,6 +175,8 @@ TEST(CurrentContextTest, FollowsTheEngineIndexAndFailsOutOfRange) {
   EXPECT_EQ("T9", CurrentContext()->GetID());
   SetCurrentSequenceNumber(2);
   EXPECT_EQ("T9:2", CurrentSequenceKey());
+  EXPECT_EQ("T9:2", SequenceKey("T9", 2));
+  EXPECT_EQ("a:b:-1", SequenceKey("a:b", -1));
   EXPECT_TRUE(CurrentContext()->IsFailureReasonWanted());
   SetCurrentSequenceNumber(3);
   EXPECT_FALSE(CurrentContext()->IsFailureReasonWanted());

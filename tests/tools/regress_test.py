@@ -95,6 +95,63 @@ class LogTest(unittest.TestCase):
         self.assertEqual(regress.read_log(log)["T1"], [])
 
 
+# A later run of LOG's test cases: T1 lost its TO and gained a FROM, T2 lost
+# its predicate, T3 gained one, T4 is as before, T5 is new; with TIMER and
+# OUTPUTSYNTAXPERMUTATIONS on.
+NEW_LOG = (
+    "\nEvaluating: \"John gave Mary a book.\" (ID:T1)\n"
+    "\nT1:1. {S: ...}\nT1:2. {S: ...}\n"
+    "1 valid predicate following post-processing:\n"
+    "\nATRANS[ACTOR:JOHN\n       FROM:TOM\n       OBJECT:PP[CLASS:BOOK\n"
+    "                 DET:A]\n       TIME:PAST]\n\n"
+    "\n  Total time: 2 sec (2125 ms)\n   Syntactic: 5 ms\n  Conceptual: 2 sec (2120 ms).\n"
+    "\nEvaluating: \"Two trees.\" (ID:T2)\n"
+    "\nEvaluating: \"Rejected.\" (ID:T3)\n"
+    "1 valid predicate following post-processing:\n\nPP[CLASS:X]\n\n"
+    "\nEvaluating: \"Nothing.\" (ID:T4)\n"
+    "\n  Total time: 1 min\n"
+    "\nEvaluating: \"New.\" (ID:T5)\n"
+    "\nDone.\n")
+
+
+class RunsTest(unittest.TestCase):
+    def test_sentences_trees_and_times(self):
+        runs = regress.read_runs(NEW_LOG)
+        self.assertEqual(list(runs), ["T1", "T2", "T3", "T4", "T5"])
+        t1 = runs["T1"]
+        self.assertEqual(t1.sentence, "John gave Mary a book.")
+        self.assertEqual(t1.trees, 2)
+        self.assertEqual(t1.time, "2 sec (2125 ms)")
+        self.assertEqual(regress.milliseconds(t1.time), 2125)
+        self.assertIsNone(runs["T2"].trees)
+        self.assertIsNone(runs["T2"].result())
+        self.assertEqual(regress.milliseconds(runs["T4"].time), 60000)
+        self.assertIsNone(regress.milliseconds(None))
+        self.assertEqual(regress.milliseconds("7 ms"), 7)
+
+    def test_changes_between_two_runs(self):
+        cases = regress.changes(regress.read_runs(LOG), regress.read_runs(NEW_LOG))
+        self.assertEqual(cases, [
+            ("T1", "different", ["FROM: extra (found TOM)",
+                                 "TO: missing (expected MARY)"]),
+            ("T2", "lost", ["lost PP[CLASS:TREE/NUMBER:PLURAL]"]),
+            ("T3", "gained", ["gained PP[CLASS:X]"]),
+            ("T4", "unchanged", []),
+            ("T5", "new", ["not in the old log"]),
+        ])
+        self.assertEqual(regress.changes(regress.read_runs(NEW_LOG),
+                                         regress.read_runs(NEW_LOG))[0],
+                         ("T1", "unchanged", []))
+
+    def test_predicates_as_json(self):
+        self.assertEqual(
+            regress.as_json(regress.parse_predicate("NOT[VALUE:PTRANS[TO:HOME/ACTOR:PP[NAME:JOHN]]]")),
+            {"primitive": "NOT", "roles": {"VALUE": {
+                "primitive": "PTRANS",
+                "roles": {"ACTOR": {"primitive": "PP", "roles": {"NAME": "JOHN"}},
+                          "TO": "HOME"}}}})
+
+
 class MainTest(unittest.TestCase):
     def run_main(self, expected):
         with tempfile.TemporaryDirectory() as work:
@@ -143,6 +200,36 @@ class MainTest(unittest.TestCase):
             "  not in the log",
             "5 test cases: 0 match, 5 differ.",
         ]) + "\n")
+
+    def test_against_an_old_log(self):
+        with tempfile.TemporaryDirectory() as work:
+            paths = {}
+            for name, text in (("old", LOG), ("new", NEW_LOG)):
+                paths[name] = os.path.join(work, name + ".txt")
+                with open(paths[name], "w", newline="") as f:
+                    f.write(text)
+            out = io.StringIO()
+            with contextlib.redirect_stdout(out):
+                status = regress.main([work, "--log", paths["new"], "--against", paths["old"]])
+            self.assertEqual(status, 1)
+            self.assertEqual(out.getvalue(), "\n".join([
+                "T1: different",
+                "  FROM: extra (found TOM)",
+                "  TO: missing (expected MARY)",
+                "T2: lost",
+                "  lost PP[CLASS:TREE/NUMBER:PLURAL]",
+                "T3: gained",
+                "  gained PP[CLASS:X]",
+                "T5: new",
+                "  not in the old log",
+                "5 test cases: 1 gained, 1 lost, 1 different, 1 new, 1 unchanged.",
+            ]) + "\n")
+            out = io.StringIO()
+            with contextlib.redirect_stdout(out):
+                status = regress.main([work, "--log", paths["old"], "--against", paths["old"]])
+            self.assertEqual(status, 0)
+            self.assertEqual(out.getvalue(),
+                             "4 test cases: 0 gained, 0 lost, 0 different, 4 unchanged.\n")
 
     def test_a_malformed_expected_file_is_a_usage_error(self):
         with contextlib.redirect_stderr(io.StringIO()):

@@ -14,9 +14,6 @@
 namespace quenlix {
 namespace {
 
-// Part-of-speech and datum indices are stored as three-digit numbers.
-const std::size_t kStorableIndices = 1000;
-
 bool HasOuterBlanks(const std::string& s) {
   return !s.empty() && Stripped(s) != s;
 }
@@ -76,10 +73,11 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
     }
     if (has_datum && std::find(data.begin(), data.end(), datum) == data.end()) {
       data.push_back(datum);
-      if (data.size() > kStorableIndices) {
+      if (data.size() > static_cast<std::size_t>(kStorableIndices)) {
         findings.Error(file, line.number,
-                       "more than 1000 distinct data cannot be stored: the "
-                       "dictionary build fails and saves nothing");
+                       "more than " + std::to_string(kStorableIndices) +
+                           " distinct data cannot be stored: the dictionary "
+                           "build fails and saves nothing");
         return;
       }
     }
@@ -97,10 +95,11 @@ void CheckDictionarySource(DataFacts& facts, Findings& findings) {
     }
     if (std::find(names.begin(), names.end(), pos) == names.end()) {
       names.push_back(pos);
-      if (names.size() > kStorableIndices) {
+      if (names.size() > static_cast<std::size_t>(kStorableIndices)) {
         findings.Error(file, line.number,
-                       "more than 1000 part-of-speech names cannot be "
-                       "stored: the dictionary build fails and saves nothing");
+                       "more than " + std::to_string(kStorableIndices) +
+                           " part-of-speech names cannot be stored: the "
+                           "dictionary build fails and saves nothing");
         return;
       }
     }

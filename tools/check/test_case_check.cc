@@ -95,6 +95,11 @@ void CheckSetting(Block& block, const CalculationContext& context,
                          "MAXSYNTAXPERMUTATIONS " + std::to_string(n) +
                              ": the Earley parser builds nothing (-1 means "
                              "no limit)");
+      } else if (key == "SCRIPTTIMEOUT" && n <= 0) {
+        findings.Warning(kTestCaseFile, line,
+                         "SCRIPTTIMEOUT " + std::to_string(n) +
+                             ": script runs have no time limit, a script "
+                             "that never ends stops the run");
       }
       break;
     }

@@ -60,9 +60,7 @@ void CalculateTreePredicates(ParsedSentence& parsed,
     SetCurrentSequenceNumber(sequence);
     ExecuteScript(
         context,
-        "curSequence = " +
-            ScriptStringLiteral(FormatString("%s:%d", id.c_str(), sequence)) +
-            ";",
+        "curSequence = " + ScriptStringLiteral(SequenceKey(id, sequence)) + ";",
         "quenlix-draw", false);
     SetSyntacticContext(tree.root->Render(2));
     tree.root->CountNodesUnder();
