@@ -6,16 +6,24 @@
 #include "common/calculation_context.h"
 #include "common/output.h"
 #include "common/text.h"
+#include "syntax/parse_budget.h"
 #include "syntax/parser.h"
 
 namespace quenlix {
+
+BottomUpParser::BottomUpParser(RefHandle<RuleSet> rules)
+    : Parser(std::move(rules)), budget_(ParseMemoryBudget()) {}
 
 void BottomUpParser::Parse(RefHandle<POSList> lattice) {
   const std::vector<RefHandle<TransformRule>>& rules = rules_->GetRules();
   const bool trace = CurrentContext()->GetSyntacticAnalysisTrace();
   std::string shown;
+  node_bytes_ = 0;
+  over_budget_ = false;
+  const std::int32_t count_before = lattice->count();
   int n = 0;
   for (const RefHandle<TransformRule>& rule : rules) {
+    if (over_budget_) break;
     ++n;
     if (trace) {
       if (n == 1) ConsoleOutput("\nBottom-up Syntactic trace:\n\n");
@@ -28,6 +36,10 @@ void BottomUpParser::Parse(RefHandle<POSList> lattice) {
     ApplyRule(*lattice, *rule, -1, -1, -1, std::string(), nullptr);
   }
   if (trace) ReplaceProgressText(shown, std::string());
+  if (over_budget_) {
+    ReportParseBudgetReached(
+        budget_, static_cast<std::uint64_t>(lattice->count() - count_before));
+  }
 }
 
 std::int32_t BottomUpParser::ApplyRule(
@@ -50,12 +62,13 @@ std::int32_t BottomUpParser::ApplyRule(
   std::int32_t pass_count = 0;
   for (std::int32_t pass = 0; pass < rule.GetMaxRecursivity(); ++pass) {
     pass_count = 0;
-    for (std::int32_t p = first; p <= last; ++p) {
+    for (std::int32_t p = first; p <= last && !over_budget_; ++p) {
       // Taken once: nodes added while this position is worked on are seen
       // by the next pass only.
       const POSList::NodeList candidates = lattice.TokensAt(p, wanted);
       const std::int32_t match_start = start != -1 ? start : p;
       for (const RefHandle<POSNode>& candidate : candidates) {
+        if (over_budget_) break;
         if (final_element) {
           ++pass_count;
           std::string joined = spelling + " " + candidate->GetSpelling();
@@ -67,8 +80,12 @@ std::int32_t BottomUpParser::ApplyRule(
           for (const RefHandle<POSNode>& child : chain)
             built->AddChild(child.get());
           built->AddChild(candidate.get());
-          lattice.Add(std::move(built));
-        } else if (candidate->GetBridgePosition() != 0) {
+          if (RefHandle<POSNode> kept = lattice.Add(std::move(built))) {
+            node_bytes_ += BuiltNodeBytes(*kept);
+            over_budget_ = node_bytes_ >= budget_;
+          }
+        } else if (candidate->GetBridgePosition() >
+                   candidate->GetEndPosition()) {
           const std::size_t length = chain.size();
           chain.push_back(candidate);
           pass_count +=
@@ -79,7 +96,7 @@ std::int32_t BottomUpParser::ApplyRule(
         }
       }
     }
-    if (pass_count == 0 || !rule.IsRecursive()) break;
+    if (pass_count == 0 || !rule.IsRecursive() || over_budget_) break;
   }
   return pass_count;
 }

@@ -30,6 +30,7 @@
 #include "common/exceptions.h"
 #include "common/line_writer.h"
 #include "common/output.h"
+#include "syntax/parse_budget.h"
 
 namespace quenlix {
 namespace {
@@ -45,8 +46,6 @@ std::map<std::uint64_t, PositionIndex>& FirstElementIndexes() {
 }  // namespace
 
 const char kLineNumbersFile[] = "LineNumbers.txt";
-const std::int32_t kMaxEarleyConstituents = 50000;
-const std::int64_t kMaxEarleyItems = 1000000;
 
 namespace {
 
@@ -162,22 +161,31 @@ void MultiDimEarleyParser::ReadSettings() {
   limit_ = static_cast<std::uint32_t>(context->GetMaxSyntaxPermutations());
   target_code_ = context->GetTargetPOS().code();
   trace_ = context->GetSyntacticAnalysisTrace();
+  budget_ = ParseMemoryBudget();
+}
+
+std::uint64_t MultiDimEarleyParser::MemoryHeld() const {
+  return node_bytes_ + waiting_bytes_ + items_.capacity() * sizeof(EarleyItem) +
+         agenda_.capacity() * sizeof(agenda_[0]) +
+         built_.capacity() * sizeof(RefHandle<POSNode>);
 }
 
 bool MultiDimEarleyParser::LimitReached() const {
   return static_cast<std::uint32_t>(complete_.size()) >= limit_ ||
-         built_.size() >= static_cast<std::size_t>(kMaxEarleyConstituents) ||
-         items_made_ >= kMaxEarleyItems;
+         MemoryHeld() >= budget_;
 }
 
 bool MultiDimEarleyParser::IsCompleteParse(const POSNode& node) const {
   if (node.GetPOSEntry().code() != target_code_) return false;
-  // In 64 bits: a lattice of one position gives the bound -1, which any
-  // span reaches (as unsigned 32-bit numbers none would).
-  const std::int64_t span = static_cast<std::int64_t>(node.GetEndPosition()) -
-                            node.GetStartPosition();
-  const std::int64_t bound =
-      static_cast<std::int64_t>(input_->maxEnd()) - input_->minStart() - 1;
+  // As unsigned 32-bit numbers: in a lattice of one position the bound
+  // wraps to the largest number, so no node there is a complete parse and
+  // the complete-parse limit never stops the parse early.
+  const std::uint32_t span =
+      static_cast<std::uint32_t>(node.GetEndPosition()) -
+      static_cast<std::uint32_t>(node.GetStartPosition());
+  const std::uint32_t bound = static_cast<std::uint32_t>(input_->maxEnd()) -
+                              static_cast<std::uint32_t>(input_->minStart()) -
+                              1u;
   return span >= bound;
 }
 
@@ -204,7 +212,8 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
   waiting_.clear();
   agenda_.clear();
   agenda_head_ = 0;
-  items_made_ = 0;
+  node_bytes_ = 0;
+  waiting_bytes_ = 0;
   input_index_.clear();
   for (const auto& at_start : input_->Tokens()) {
     for (const auto& at_code : at_start.second)
@@ -219,16 +228,9 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
   }
   while (agenda_head_ < agenda_.size() && !LimitReached()) {
     auto work = std::move(agenda_[agenda_head_++]);
-    ++items_made_;
     Process(work.first, std::move(work.second));
   }
-  if (built_.size() >= static_cast<std::size_t>(kMaxEarleyConstituents)) {
-    Output("The parse stopped at its limit of %d constituents.\n",
-           static_cast<int>(kMaxEarleyConstituents));
-  } else if (items_made_ >= kMaxEarleyItems) {
-    Output("The parse stopped at its limit of %lld items.\n",
-           static_cast<long long>(kMaxEarleyItems));
-  }
+  const bool over_budget = MemoryHeld() >= budget_;
   agenda_.clear();
   agenda_head_ = 0;
   // Lattice order: by start, then part of speech, then order of addition.
@@ -255,6 +257,7 @@ void MultiDimEarleyParser::Parse(RefHandle<POSList> lattice) {
   }
   complete_.clear();
   ShowProgress(std::string());
+  if (over_budget) ReportParseBudgetReached(budget_, built_.size());
 }
 
 EarleyItemId MultiDimEarleyParser::Extend(EarleyItemId item,
@@ -307,6 +310,7 @@ void MultiDimEarleyParser::Build(EarleyItemId item) {
     built_index_.Insert(key, static_cast<std::int32_t>(built_slots_.size()));
     built_slots_.emplace_back(1, place);
   }
+  node_bytes_ += BuiltNodeBytes(*built);
   built_.push_back(built);
   Predict(built);
   if (IsCompleteParse(*built)) complete_.push_back(std::move(built));
@@ -325,7 +329,7 @@ void MultiDimEarleyParser::Process(EarleyItemId item, RefHandle<POSNode> node) {
   if (!followed) return;
   const Element& wanted = NextElement(now);
   if (wanted.produced) {
-    ++items_made_;
+    waiting_bytes_ += sizeof(EarleyItemId);
     waiting_.FindOrInsert(SlotKey(bridge, wanted.code))->push_back(extended);
   }
   Scan(bridge, *wanted.pattern, extended);
@@ -399,7 +403,6 @@ void MultiDimEarleyParser::TryExtend(const RefHandle<POSNode>& node,
   if (from.matched >= rule_table_[from.rule].size ||
       node->Match(*NextElement(from).pattern) != 0)
     return;
-  ++items_made_;
   if (with_matched) {
     Process(item, node);
   } else {

@@ -12,12 +12,15 @@
 // What Parse adds to the lattice: every node built (see parser.h for their
 // form), complete parses first. A complete parse is a built node of the
 // current test case's TARGETPOS whose span (end - start) is at least the
-// lattice's maxEnd - minStart - 1: it may leave one position uncovered.
+// lattice's maxEnd - minStart - 1: it may leave one position uncovered. Both
+// sides compare as unsigned 32-bit numbers, so in a lattice of one position
+// no node is a complete parse.
 // Parsing stops when the agenda is empty, when MAXSYNTAXPERMUTATIONS complete
 // parses exist (the count and the limit compare as unsigned numbers, so -1
-// means no limit and 0 builds nothing), or when kMaxEarleyConstituents
-// nodes were built or kMaxEarleyItems items made. Work still waiting is
-// dropped, and what was built until then is added all the same. The same
+// means no limit and 0 builds nothing), or when the parse holds its memory
+// budget (parse_budget.h). Work still waiting is dropped, and what was built
+// until then is added all the same; reaching the budget also prints one line
+// that says the parse is incomplete. The same
 // constituent found along different paths is built again each time; a lattice
 // that refuses duplicate keys keeps one of them.
 //
@@ -46,18 +49,6 @@ namespace quenlix {
 
 // The file IndexRules writes.
 extern const char kLineNumbersFile[];
-
-// The most constituents one parse may build, and the most items it may
-// make. Without them only complete parses end a parse: a left-recursive rule
-// on a sentence that never completes, or an ambiguity that doubles with
-// every phrase, built nodes until memory ran out, and a grammar of many
-// rules makes about a hundred items per constituent. The benchmarks'
-// sentences build about 3,000 constituents with 11,000 items. Reaching
-// either limit ends the parse as the complete-parse limit does and prints
-// one line naming it. Items are counted as they are started, registered to
-// wait and taken from the agenda.
-extern const std::int32_t kMaxEarleyConstituents;
-extern const std::int64_t kMaxEarleyItems;
 
 // An item: a rule partly matched. Items live in the parser's item pool and
 // never change once made, so an item is named by its place in the pool and
@@ -153,6 +144,8 @@ class MultiDimEarleyParser : public Parser {
   using NodeSlot = std::vector<std::int32_t>;
 
   bool LimitReached() const;
+  // The estimate of what this parse holds, in bytes (parse_budget.h).
+  std::uint64_t MemoryHeld() const;
   bool IsCompleteParse(const POSNode& node) const;
   void ReadSettings();
   // Brings the rule tables up to the rule set's generation.
@@ -198,7 +191,9 @@ class MultiDimEarleyParser : public Parser {
   // Settings of the test case, read when Parse starts; a parse runs no
   // script, so they cannot change during it.
   std::uint32_t limit_ = 0;
-  std::int64_t items_made_ = 0;
+  std::uint64_t budget_ = 0;
+  std::uint64_t node_bytes_ = 0;     // the built nodes
+  std::uint64_t waiting_bytes_ = 0;  // the waiting lists' entries
   std::int32_t target_code_ = -1;
   bool trace_ = false;
 };

@@ -58,14 +58,18 @@ class Parser {
 // nothing. A built node's spelling is the matched spellings joined by
 // blanks, trimmed at both ends; its data is empty.
 //
+// The parse also ends when the nodes it added hold the memory budget
+// (parse_budget.h): no further match is tried, what was added stays, and
+// one line says the parse is incomplete.
+//
 // With SYNTACTICANALYSISTRACE on, the console (not the log) shows
 // "\nBottom-up Syntactic trace:\n\n" and then one progress line per rule,
 // "n of N. line \"name\" (count so far)", each written over the one before
 // with backspaces, and erased after the last rule.
 class BottomUpParser : public Parser {
  public:
-  explicit BottomUpParser(RefHandle<RuleSet> rules)
-      : Parser(std::move(rules)) {}
+  // Takes the memory budget in force now.
+  explicit BottomUpParser(RefHandle<RuleSet> rules);
 
   void Parse(RefHandle<POSList> lattice) override;
 
@@ -81,6 +85,11 @@ class BottomUpParser : public Parser {
                                  std::int32_t start,
                                  const std::string& spelling,
                                  std::vector<RefHandle<POSNode>>* matched);
+
+ private:
+  std::uint64_t budget_ = 0;
+  std::uint64_t node_bytes_ = 0;  // the nodes this parse added
+  bool over_budget_ = false;
 };
 
 }  // namespace quenlix

@@ -293,9 +293,6 @@ class POSNode : public JSObjectSupport<POSNode> {
   const std::vector<RefHandle<CPredicate>>& GetResultPredicates() const {
     return result_predicates_;
   }
-  // -1, or the index of the initializer the composition of the parent is
-  // passing around.
-  std::int32_t GetCalculationIndex() const { return calculation_index_; }
   // 0 outside a calculation of this node, else the stage running.
   std::int32_t GetCalculationStage() const { return calculation_stage_; }
 

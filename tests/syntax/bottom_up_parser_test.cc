@@ -176,5 +176,30 @@ TEST(BottomUpParserTest, EmptyRuleSetLeavesLatticeAlone) {
   EXPECT_EQ(2, lattice->count());
 }
 
+// Overlapping words such as MOTHER-IN-LAW, IN-LAW and IN can leave a token
+// whose bridge lies at or before its own end (IN bridges back to MOTHER).
+// A chain goes on only where something follows, as in the Earley parser:
+// following such a bridge walked the same words round and round, building
+// ever longer nodes that end before they start.
+TEST(BottomUpParserTest, BridgeBackwardsEndsTheChain) {
+  ScratchDir dir;
+  EngineWith engine;
+  RefHandle<POSList> lattice(new POSList(true));
+  auto token = [&](const char* pos, const char* spelling, int start, int end,
+                   int bridge) {
+    lattice->Add(RefHandle<POSNode>(
+        new POSNode(POSEntry(pos), spelling, start, end, bridge, "")));
+  };
+  token("NOUN", "MOTHER", 0, 5, 7);
+  token("PREP", "IN", 7, 8, 3);  // back into MOTHER's stretch
+  token("NOUN", "THER", 3, 5, 7);
+  RefHandle<Parser> parser(new BottomUpParser(
+      Rules("MAXRECURSIVITY: 50\nPP: [PREP] [NOUN | NP] -> PP\n"
+            "MAXRECURSIVITY: 50\nNP: [NOUN] [PP] -> NP\n")));
+  parser->Parse(lattice);
+  // Nothing follows IN, so no PP and no NP over it.
+  EXPECT_EQ(std::vector<std::string>{}, Built(*lattice));
+}
+
 }  // namespace
 }  // namespace quenlix

@@ -59,6 +59,20 @@ TEST(EarleyParserTest, AllParsesWithoutLimit) {
   EXPECT_EQ(expected, Sorted(Built(*lattice)));
 }
 
+// In a lattice of one position the bound of a complete parse's span wraps
+// to the largest unsigned number: no node counts as complete, so a limit
+// of one stops nothing.
+TEST(EarleyParserTest, OnePositionLatticeHasNoCompleteParse) {
+  ScratchDir dir;
+  RefHandle<POSList> lattice = ParseEarley(
+      Rules("S1: [PRON] -> SENTENCE\nS2: [NP] -> SENTENCE\nNP: [PRON] -> NP\n"),
+      "I/PRON", {{"MAXSYNTAXPERMUTATIONS", "1"}});
+  EXPECT_EQ((std::vector<std::string>{"0-0 NP {NP: I[PRON] } ",
+                                      "0-0 S1 {SENTENCE: I[PRON] } ",
+                                      "0-0 S2 {SENTENCE: {NP: I[PRON] } } "}),
+            Sorted(Built(*lattice)));
+}
+
 // The limit counts complete parses; compared unsigned, so -1 is no limit.
 TEST(EarleyParserTest, LimitOfCompleteParses) {
   ScratchDir dir;
@@ -102,7 +116,7 @@ TEST(EarleyParserTest, WhatCountsAsCompleteParse) {
        "SENTENCE", false},
       {"other target part of speech", "the/DET dog/NOUN barks/VERB", "NP",
        false},
-      {"a lattice of one position", "I/PRON", "SENTENCE", true},
+      {"a lattice of one position", "I/PRON", "SENTENCE", false},
   };
   ScratchDir dir;
   RefHandle<RuleSet> rules = Rules(
