@@ -341,17 +341,17 @@ TEST(DictionaryRunTest, LogThatCannotBeWrittenIsToldOnce) {
             r.out);
 }
 
-TEST(DictionaryRunTest, FallbackMarkerThatCannotBeWrittenIsFatal) {
+// The marker only records where the saved dictionary came from: when it
+// cannot be made, the run goes on with the fallback source.
+TEST(DictionaryRunTest, FallbackMarkerThatCannotBeCreatedIsPassedOver) {
   Workdir dir;
   dir.Write("article_testcases_streams.txt", kSource);
   dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
   dir.Write("_article_testcases_streams/x", "");
   RunResult r = dir.Run();
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(
-      "\nFatal: Could not write _article_testcases_streams: Is a "
-      "directory\n",
-      r.out);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::string(kReport) + kEvaluation, r.out);
+  EXPECT_EQ(kEvaluation, dir.Run().out);  // the fallback build is reused
 }
 
 TEST(DictionaryRunTest, MissingSourceGivesEmptyDictionaryAndFatalTokenizing) {
