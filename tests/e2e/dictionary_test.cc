@@ -297,31 +297,38 @@ TEST(DictionaryRunTest, FlatGrammarThatCannotBeWrittenIsFatal) {
   }
 }
 
+// The skipped lines are named as an editor numbers them, whatever the line
+// ends.
 TEST(DictionaryRunTest, LongGrammarLinesAndTheRuleLimit) {
-  Workdir dir;
-  Prepare(dir);
   std::string optional, alternatives, both = "([VERB])";
   for (int i = 0; i < 13; ++i) optional += "([VERB])";
   for (int i = 0; i < 13; ++i) alternatives += "[VERB | NOUN]";
   for (int i = 0; i < 12; ++i) both += "[VERB | NOUN]";
   std::string wide;
   for (int i = 0; i < 300000; ++i) wide += "[VERB]";
-  dir.Write("SyntaxTransform.txt",
-            "# first\n" + optional + " -> X\n" + alternatives + " -> X\n" +
-                both + " -> X\n" + wide + " -> Y\n[VERB] -> SENTENCE\n");
-  RunResult r = dir.Run();
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ(std::string(kReport) +
-                "Line 2 of SyntaxTransform.txt gives more than 4096 rules; it "
-                "is skipped.\n"
-                "Line 3 of SyntaxTransform.txt gives more than 4096 rules; it "
-                "is skipped.\n"
-                "Line 4 of SyntaxTransform.txt gives more than 4096 rules; it "
-                "is skipped.\n" +
-                kEvaluation,
-            r.out);
-  EXPECT_EQ(wide + " -> Y\r\n[VERB] -> SENTENCE\r\n",
-            dir.Read("POSDictionary_flat.txt"));
+  for (const std::string end : {"\n", "\r\n"}) {
+    Workdir dir;
+    Prepare(dir);
+    dir.Write("SyntaxTransform.txt", "# first" + end + optional + " -> X" +
+                                         end + alternatives + " -> X" + end +
+                                         both + " -> X" + end + wide +
+                                         " -> Y" + end + "[VERB] -> SENTENCE" +
+                                         end);
+    RunResult r = dir.Run();
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(std::string(kReport) +
+                  "Line 2 of SyntaxTransform.txt gives more than 4096 rules; "
+                  "it is skipped.\n"
+                  "Line 3 of SyntaxTransform.txt gives more than 4096 rules; "
+                  "it is skipped.\n"
+                  "Line 4 of SyntaxTransform.txt gives more than 4096 rules; "
+                  "it is skipped.\n" +
+                  kEvaluation,
+              r.out)
+        << (end.size() == 2 ? "CR LF" : "LF");
+    EXPECT_EQ(wide + " -> Y\r\n[VERB] -> SENTENCE\r\n",
+              dir.Read("POSDictionary_flat.txt"));
+  }
 }
 
 TEST(DictionaryRunTest, LogThatCannotBeWrittenIsToldOnce) {
