@@ -237,6 +237,22 @@ TEST(DictionaryRunTest, StreamFailureWhileSavingIsShownOnTheConsoleOnly) {
   EXPECT_FALSE(dir.Exists("POSDictionary"));
 }
 
+// An empty datum gives a token the same empty data as no datum, and the
+// data file has no empty line, which a load would take for damage: the
+// dictionary built is loaded by the next run.
+TEST(DictionaryRunTest, EmptyDatumIsNoDatum) {
+  Workdir dir;
+  Prepare(dir);
+  dir.Write("streams.txt",
+            "run:x:VERB()\r\nruns:x:VERB(3RD)\r\nrun:y:NOUN\r\n");
+  RunResult built = dir.Run();
+  EXPECT_EQ(0, built.status);
+  EXPECT_EQ(std::string(kReport) + kEvaluation, built.out);
+  EXPECT_EQ(ExpectedIndex(), dir.Read("POSDictionary"));
+  EXPECT_EQ("3RD\r\n", dir.Read("POSDictionary_POSData.txt"));
+  EXPECT_EQ(kEvaluation, dir.Run().out);
+}
+
 TEST(DictionaryRunTest, SourceLinesThatCannotBeStoredAreSkipped) {
   // Each line, put first, last and between the others, leaves the build as
   // if it were not there: no word, pair, name or datum of it is kept.
@@ -311,9 +327,8 @@ TEST(DictionaryRunTest, LongGrammarLinesAndTheRuleLimit) {
     Prepare(dir);
     dir.Write("SyntaxTransform.txt", "# first" + end + optional + " -> X" +
                                          end + alternatives + " -> X" + end +
-                                         both + " -> X" + end + wide +
-                                         " -> Y" + end + "[VERB] -> SENTENCE" +
-                                         end);
+                                         both + " -> X" + end + wide + " -> Y" +
+                                         end + "[VERB] -> SENTENCE" + end);
     RunResult r = dir.Run();
     EXPECT_EQ(0, r.status);
     EXPECT_EQ(std::string(kReport) +
