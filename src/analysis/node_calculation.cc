@@ -71,7 +71,9 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
       StackBasedContext context(isolate);
       v8::Local<v8::Value> value = ExecuteFunctionCall(
           context.Get(isolate), "Hooks", call, "POSNode::Hooks");
-      acc.SetPredicateString(ValueToString(value, 0));
+      // The plain text of the value: a Predicate object returned reads as
+      // "[object Predicate]", which fails, and the junction falls back.
+      acc.SetPredicateString(ToNativeString(value));
       if (ProvenanceRecording()) {
         RecordPredicatePairs(
             acc,

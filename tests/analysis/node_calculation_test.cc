@@ -210,6 +210,21 @@ TEST_F(NodeCalculationTest, WithoutHooksTheJunctionIsAnAnd) {
             Calculate(again));
 }
 
+// The junction's value is read as its plain text, so a Predicate object
+// returned is "[object Predicate]", which fails: the AND is taken.
+TEST_F(NodeCalculationTest, AJunctionReturningAnObjectFallsBack) {
+  Node np = Tree("(NP dog/NOUN)");
+  File(kWord, "dog", kTwoInitializers);
+  ScratchDir::Write(
+      kHooks,
+      "function entityJunction(a, b) {\n"
+      "  return new_predicate('OR[VALUE1:' + a + '/VALUE2:' + b + "
+      "']');\n}\n");
+  EXPECT_EQ((Strings{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
+                     "AND[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
+            Calculate(np));
+}
+
 TEST_F(NodeCalculationTest, TheJunctionGetsQuotesAndBackslashesAsTheyAre) {
   Node np = Tree("(NP dog/NOUN)");
   File(kWord, "dog",
