@@ -89,13 +89,6 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
                        "the junction of " + node, {current, previous});
 }
 
-// A predicate of its own with the construction string of `source`.
-RefHandle<CPredicate> CopyOf(const CPredicate& source) {
-  RefHandle<CPredicate> copy(new CPredicate());
-  copy->SetPredicateString(source.ToString(false));
-  return copy;
-}
-
 // Marks `*index` as passing initializer `k` around until the scope ends.
 class IndexScope {
  public:
@@ -156,8 +149,10 @@ void PassThroughPartners(const POSNode::ChildList& children, std::size_t head,
       return;
     }
     // A script may hand on a predicate held elsewhere (another node's
-    // initializer); the pass writes only into a predicate of its own.
-    if (r != acc) acc = CopyOf(*r);
+    // initializer); the pass writes only into a predicate of its own, a
+    // copy of the object with its variables (its text would lose them, and
+    // a literal holding "/" would not read back).
+    if (r != acc) acc = r->Copy();
   }
 }
 

@@ -352,6 +352,24 @@ TEST_F(NodeCalculationTest, APartnerReturningAnotherNodesPredicateIsCopied) {
   EXPECT_FALSE(kept[0]->IsAborted());
 }
 
+// The copy is of the object: the next partner still sees the variables
+// the handed-on predicate holds, and a literal that does not read back as
+// text stays as it is.
+TEST_F(NodeCalculationTest, TheCopyOfAHandedOnPredicateKeepsItsVariables) {
+  Node np = Tree("(NP big/ADJ dog/NOUN red/ADJ)");
+  File(kWord, "dog", "curNode.addInitializer('PP[CLASS:DOG]');");
+  File(kWord, "big",
+       "var p = new_predicate();\n"
+       "p.setPredicate('PP[CLASS:DOG]');\n"
+       "p.setVariable('X', 'SEEN');\n"
+       "p.setRoleFillerPair('PATH', 'a/b', 1);\n"
+       "curPredicate = p;");
+  File(kWord, "red",
+       "curPredicate.setRoleFillerPair('GOT', "
+       "String(curPredicate.getVariable('X')), 1);");
+  EXPECT_EQ(Strings{"PP[CLASS:DOG/GOT:SEEN/PATH:'a/b']"}, Calculate(np));
+}
+
 TEST_F(NodeCalculationTest, AskingForItsOwnNodeFourTimesDeep) {
   Node n = Tree("dog/NOUN");
   n->SetConstructionLine("R1");
