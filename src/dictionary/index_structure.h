@@ -205,12 +205,10 @@ class IndexStructure {
 
   std::uint32_t GetNodeCount() const { return node_count_; }
   std::uint32_t GetMaxSegmentLength() const { return max_segment_length_; }
-  std::uint32_t GetEntryWidth() const { return entry_width_; }
   std::uint32_t GetRecordSize() const;
   const std::string& GetFileName() const { return file_name_; }
 
   // Insert trims the cache when it holds more than this many nodes.
-  std::uint32_t GetCacheCapacity() const { return cache_capacity_; }
   void SetCacheCapacity(std::uint32_t capacity) { cache_capacity_ = capacity; }
   std::size_t GetCachedNodeCount() const { return cache_.size(); }
 

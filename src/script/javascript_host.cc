@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +30,17 @@ namespace quenlix {
 namespace {
 
 v8::Isolate* g_isolate = nullptr;
+
+// Measured on the English kit (72 sentences, whole process, CPU time):
+// --jitless --no-expose-wasm 0.86 of no flags, --jitless alone 0.91,
+// --no-expose-wasm alone 1.02, --lite-mode 1.20. The analysis makes many
+// short script runs in fresh contexts, where compiling to machine code does
+// not pay and leaving out the WebAssembly global makes a context cheaper.
+// A loop of a million iterations runs 1.9 times slower without the JIT
+// (about 15 ms more a run): authors with such scripts set QUENLIX_V8_FLAGS.
+// --no-expose-wasm is given explicitly because --jitless alone makes V8
+// print a warning about it.
+const char kDefaultV8Flags[] = "--jitless --no-expose-wasm";
 
 struct HostState {
   GlobalFunctionTable functions;
@@ -281,6 +293,9 @@ void SetScriptRunObserver(ScriptRunObserver observer) {
 
 void InitializeJavascript(const char* program_path) {
   if (g_isolate != nullptr) return;
+  const char* flags = std::getenv("QUENLIX_V8_FLAGS");
+  const std::string chosen = flags != nullptr ? flags : kDefaultV8Flags;
+  v8::V8::SetFlagsFromString(chosen.c_str(), chosen.size());
   v8::V8::InitializeICUDefaultLocation(program_path);
   v8::V8::InitializeExternalStartupData(program_path);
   // The platform and the allocator live as long as the process.
@@ -431,7 +446,10 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
   if (tracing) {
     std::string result_text;
     if (failed) {
-      result_text = "(exception: " + error + ")";
+      // A script's own exception says where it was thrown.
+      const bool placed = !stopped && !failure && place.line > 0;
+      result_text = "(exception: " + error +
+                    (placed ? " at " + place.Place() : std::string()) + ")";
     } else {
       try {
         result_text = ValueToString(result, 1);

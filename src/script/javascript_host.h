@@ -28,7 +28,9 @@
 namespace quenlix {
 
 // Starts V8 (ICU data, platform, engine) and creates the isolate, entered
-// for the rest of the process. Later calls do nothing.
+// for the rest of the process. Later calls do nothing. V8 runs with the
+// flags of the environment variable QUENLIX_V8_FLAGS when it is set (even
+// empty), otherwise with "--jitless --no-expose-wasm".
 void InitializeJavascript(const char* program_path);
 
 // The process's isolate; null before InitializeJavascript.

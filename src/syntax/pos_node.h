@@ -293,14 +293,12 @@ class POSNode : public JSObjectSupport<POSNode> {
   const std::vector<RefHandle<CPredicate>>& GetResultPredicates() const {
     return result_predicates_;
   }
-  // -1, or the index of the initializer the composition of the parent is
-  // passing around.
-  std::int32_t GetCalculationIndex() const { return calculation_index_; }
   // 0 outside a calculation of this node, else the stage running.
   std::int32_t GetCalculationStage() const { return calculation_stage_; }
 
   // The script class.
   static const char* ScriptClassName() { return "POSNode"; }
+  static const char* ScriptObjectNoun() { return "node"; }
   static void DefineScriptMembers(v8::Isolate* isolate,
                                   v8::Local<v8::FunctionTemplate> tmpl);
   // Label + ", " + construction line, as a script value of the node shows.

@@ -1,6 +1,8 @@
 // End-to-end runs of the whole program in scratch working directories.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "e2e/harness.h"
 
 namespace quenlix_test {
@@ -47,6 +49,40 @@ TEST(RunTest, HeadersTimingAndDisabledCases) {
       << rest;
   EXPECT_EQ(r.out, dir.Read("QuenlixOutput.txt"));
   EXPECT_EQ(std::string::npos, r.out.find("hidden"));
+}
+
+// V8 runs without its JIT and without WebAssembly unless QUENLIX_V8_FLAGS
+// says otherwise; an empty value gives V8's own defaults.
+TEST(RunTest, V8FlagsComeFromTheEnvironment) {
+  Workdir dir;
+  BuildDictionary(dir);
+  dir.Write("TestCases/SimpleTestCases.txt",
+            "{\nID = 1\nCONTENT = x\nFEEDBACK = Probe\n}\n");
+  dir.Write("Feedback/Probe.js", "print(typeof WebAssembly + '\\n');");
+  const struct {
+    const char* flags;  // null: not set
+    const char* printed;
+  } cases[] = {
+      {nullptr, "undefined"},
+      {"", "object"},
+      {"--expose-wasm", "object"},
+      {"--jitless --no-expose-wasm", "undefined"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags ? c.flags : "(not set)");
+    if (c.flags != nullptr) {
+      setenv("QUENLIX_V8_FLAGS", c.flags, 1);
+    } else {
+      unsetenv("QUENLIX_V8_FLAGS");
+    }
+    RunResult r = dir.Run();
+    unsetenv("QUENLIX_V8_FLAGS");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(
+        "\nEvaluating: \"x\" (ID:1)\n" + std::string(c.printed) + "\n\nDone.\n",
+        r.out);
+    EXPECT_EQ("", r.err);
+  }
 }
 
 TEST(RunTest, DictionarySourceMarker) {
