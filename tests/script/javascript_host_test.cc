@@ -195,7 +195,8 @@ TEST_F(JavascriptHostTest, ExecutionTraceTable) {
        ""},
       {"", "throw new Error('boom')", false,
        empty_header +
-           "\tthrow new Error('boom')\n] -> (exception: Error: boom), "
+           "\tthrow new Error('boom')\n] -> (exception: Error: boom at "
+           "test:1:1), "
            "curPredicate -> undefined\n\n",
        "Error: boom"},
       {"", "fail(1)", false,
