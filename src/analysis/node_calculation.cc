@@ -4,6 +4,7 @@
 // script.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "predicates/predicate.h"
 #include "predicates/provenance.h"
 #include "script/javascript_host.h"
+#include "script/scope_isolation.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
 #include "syntax/pos_node.h"
@@ -68,14 +70,25 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
                                ScriptStringLiteral(previous) + ")";
       v8::Isolate* isolate = JavascriptIsolate();
       v8::HandleScope scope(isolate);
-      StackBasedContext context(isolate);
-      v8::Local<v8::Value> value = ExecuteFunctionCall(
-          context.Get(isolate), "Hooks", call, "POSNode::Hooks");
+      // One of the two holds the call's context.
+      std::unique_ptr<ScopeRun> scoped;
+      std::unique_ptr<StackBasedContext> holder;
+      v8::Local<v8::Context> context;
+      v8::Local<v8::Value> value;
+      if (ScopeIsolationWanted()) {
+        scoped = std::make_unique<ScopeRun>(isolate);
+        context = scoped->context();
+        value = ExecuteFunctionCallInScope(*scoped, "Hooks", call,
+                                           "POSNode::Hooks");
+      } else {
+        holder = std::make_unique<StackBasedContext>(isolate);
+        context = holder->Get(isolate);
+        value = ExecuteFunctionCall(context, "Hooks", call, "POSNode::Hooks");
+      }
       acc.SetPredicateString(ValueToString(value, 0));
       if (ProvenanceRecording()) {
         RecordPredicatePairs(
-            acc,
-            FunctionLine(context.Get(isolate), kHooksPath, "entityJunction"),
+            acc, FunctionLine(context, kHooksPath, "entityJunction"),
             "the junction of " + node, {current, previous});
       }
       return;
