@@ -17,6 +17,7 @@ for the slowest shard. The scratch folder is removed at the end.
 
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -33,12 +34,22 @@ OWN = {"QuenlixOutput.txt", "temp.txt", "POSDictionary_flat.txt",
        "LineNumbers.txt", ".shards"}
 
 
+# Address space allowed to each process, so that a sentence whose parse
+# blows up fails its own run instead of pressing the whole machine.
+MEMORY_LIMIT = 4 << 30
+
+
+def limit_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
 def measure(command, cwd=None):
     """(wall seconds, CPU seconds of the process tree, peak RSS in MB)."""
     with tempfile.TemporaryFile() as errors:
         start = time.monotonic()
         child = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=errors)
+                                 stdout=subprocess.DEVNULL, stderr=errors,
+                                 preexec_fn=limit_memory)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.monotonic() - start
         child.returncode = os.waitstatus_to_exitcode(status)

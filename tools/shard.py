@@ -189,8 +189,10 @@ def shared_entries(workdir, shards):
     names = []
     for name in sorted(os.listdir(workdir)):
         path = os.path.join(workdir, name)
+        # Shards folders, this one or those of other runs, are not data.
         if (name == "TestCases" or WRITTEN.match(name) or
-                os.path.realpath(path) == inside or not os.path.exists(path)):
+                os.path.realpath(path) == inside or not os.path.exists(path) or
+                os.path.isfile(os.path.join(path, SHARD_LIST))):
             continue
         names.append(name)
     return names

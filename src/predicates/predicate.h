@@ -242,6 +242,7 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // The script class "Predicate" (predicate_script.cc), built at its first
   // use.
   static const char* ScriptClassName() { return "Predicate"; }
+  static const char* ScriptObjectNoun() { return "predicate"; }
   static void DefineScriptMembers(v8::Isolate* isolate,
                                   v8::Local<v8::FunctionTemplate> tmpl);
   // The construction string as scripts see it: mode 1 is the pretty form.

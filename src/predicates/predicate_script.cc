@@ -1,6 +1,6 @@
 // The "Predicate" script class and the global functions that make, set and
-// read predicates. Every member is registered in DefineScriptMembers, from
-// the two tables there; callbacks run guarded, so native failures they do
+// read predicates. Every member is one row of the two tables of
+// DefineScriptMembers; callbacks run guarded, so native failures they do
 // not catch end the script run.
 #include "predicates/predicate_script.h"
 
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "common/calculation_context.h"
-#include "common/exceptions.h"
 #include "common/output.h"
 #include "predicates/provenance.h"
 
@@ -21,16 +20,6 @@ v8::Local<v8::Value> Text(v8::Isolate* isolate, const std::string& text) {
 
 v8::Local<v8::Value> Zero(v8::Isolate* isolate) {
   return v8::Integer::New(isolate, 0);
-}
-
-CPredicate* HolderPredicate(v8::Isolate* isolate,
-                            v8::Local<v8::Object> holder) {
-  CPredicate* predicate = CPredicate::Unwrap(isolate, holder);
-  if (predicate == nullptr) {
-    isolate->ThrowException(v8::Exception::TypeError(
-        ToScriptString(isolate, "This Predicate object holds no predicate.")));
-  }
-  return predicate;
 }
 
 void SetRoleFillerPairMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -149,14 +138,6 @@ void AbortMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   info.GetReturnValue().Set(0);
 }
 
-void TraceMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
-  CPredicate* p = ThisPredicate(info);
-  if (p == nullptr) return;
-  StartScriptTrace();
-  AddToScriptTrace(OptionalText(info, 0), p, nullptr);
-  info.GetReturnValue().Set(0);
-}
-
 void GetRoleMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   v8::Isolate* isolate = info.GetIsolate();
   CPredicate* p = ThisPredicate(info);
@@ -214,45 +195,21 @@ void SetRoleOperationMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   info.GetReturnValue().Set(0);
 }
 
-template <class Read>
-void Property(const v8::PropertyCallbackInfo<v8::Value>& info, Read read) {
-  v8::Isolate* isolate = info.GetIsolate();
-  RunNative(isolate, [&] {
-    CPredicate* p = HolderPredicate(isolate, info.Holder());
-    if (p != nullptr) info.GetReturnValue().Set(read(isolate, *p));
-  });
+v8::Local<v8::Value> Desc(v8::Isolate* isolate, CPredicate& p) {
+  return Text(isolate, p.ToString(false));
 }
 
-void Desc(v8::Local<v8::String>,
-          const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, CPredicate& p) {
-    return Text(isolate, p.ToString(false));
-  });
+v8::Local<v8::Value> OutputText(v8::Isolate* isolate, CPredicate& p) {
+  return Text(isolate, p.ToString(true));
 }
 
-void OutputText(v8::Local<v8::String>,
-                const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, CPredicate& p) {
-    return Text(isolate, p.ToString(true));
-  });
+v8::Local<v8::Value> PrimitiveText(v8::Isolate* isolate, CPredicate& p) {
+  if (p.GetPrimitive() == UNSET) return Zero(isolate);
+  return Text(isolate, p.PrimitiveToString(p.GetPrimitive()));
 }
 
-void PrimitiveGetter(v8::Local<v8::String>,
-                     const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, CPredicate& p) {
-    if (p.GetPrimitive() == UNSET) return Zero(isolate);
-    return Text(isolate, p.PrimitiveToString(p.GetPrimitive()));
-  });
-}
-
-void PrimitiveSetter(v8::Local<v8::String>, v8::Local<v8::Value> value,
-                     const v8::PropertyCallbackInfo<void>& info) {
-  v8::Isolate* isolate = info.GetIsolate();
-  RunNative(isolate, [&] {
-    CPredicate* p = HolderPredicate(isolate, info.Holder());
-    if (p == nullptr) return;
-    p->SetPrimitive(p->PrimitiveFromString(ToNativeString(value)));
-  });
+void SetPrimitiveText(CPredicate& p, v8::Local<v8::Value> value) {
+  p.SetPrimitive(p.PrimitiveFromString(ToNativeString(value)));
 }
 
 void NewPredicate(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -280,10 +237,7 @@ void GetResultPredicateFunction(
 
 void CPredicate::DefineScriptMembers(v8::Isolate* isolate,
                                      v8::Local<v8::FunctionTemplate> tmpl) {
-  const struct {
-    const char* name;
-    v8::FunctionCallback callback;
-  } methods[] = {
+  static const Method kMethods[] = {
       {"setRoleFillerPair", &SetRoleFillerPairMethod},
       {"replaceAll", &ReplaceAllMethod},
       {"initialized", &InitializedMethod},
@@ -292,33 +246,19 @@ void CPredicate::DefineScriptMembers(v8::Isolate* isolate,
       {"has", &HasMethod},
       {"search", &SearchMethod},
       {"abort", &AbortMethod},
-      {"trace", &TraceMethod},
+      {"trace", &TraceAsPredicate},
       {"getRole", &GetRoleMethod},
       {"getFiller", &GetFillerMethod},
       {"getVariable", &GetVariableMethod},
       {"setVariable", &SetVariableMethod},
       {"setRoleOperation", &SetRoleOperationMethod},
   };
-  v8::Local<v8::ObjectTemplate> prototype = tmpl->PrototypeTemplate();
-  for (const auto& m : methods) {
-    prototype->Set(ToScriptString(isolate, m.name),
-                   NewNativeFunction(isolate, m.callback));
-  }
-  const struct {
-    const char* name;
-    v8::AccessorGetterCallback getter;
-    v8::AccessorSetterCallback setter;
-  } properties[] = {
+  static const Property kProperties[] = {
       {"desc", &Desc, nullptr},
-      {"primitive", &PrimitiveGetter, &PrimitiveSetter},
+      {"primitive", &PrimitiveText, &SetPrimitiveText},
       {"output", &OutputText, nullptr},
   };
-  v8::Local<v8::ObjectTemplate> instance = tmpl->InstanceTemplate();
-  for (const auto& p : properties) {
-    instance->SetAccessor(ToScriptString(isolate, p.name), p.getter, p.setter,
-                          v8::Local<v8::Value>(), v8::DEFAULT,
-                          p.setter == nullptr ? v8::ReadOnly : v8::None);
-  }
+  DefineMembers(isolate, tmpl, kMethods, kProperties);
 }
 
 GlobalFunctionTable PredicateGlobalFunctions() {
@@ -330,7 +270,7 @@ GlobalFunctionTable PredicateGlobalFunctions() {
 }
 
 CPredicate* ThisPredicate(const v8::FunctionCallbackInfo<v8::Value>& info) {
-  return HolderPredicate(info.GetIsolate(), info.This());
+  return CPredicate::Holder(info.GetIsolate(), info.This());
 }
 
 RefHandle<CPredicate> PredicateArgument(v8::Isolate* isolate,
@@ -346,15 +286,9 @@ RefHandle<CPredicate> PredicateArgument(v8::Isolate* isolate,
 
 v8::Local<v8::Value> PredicateValue(v8::Isolate* isolate, CPredicate* predicate,
                                     bool keep) {
-  v8::EscapableHandleScope scope(isolate);
-  if (predicate == nullptr) return scope.Escape(Zero(isolate));
-  v8::Local<v8::Object> wrapper;
-  if (!CPredicate::Wrap(isolate->GetCurrentContext(), predicate)
-           .ToLocal(&wrapper)) {
-    throw CMathematicalError("Could not make the script object of a predicate");
-  }
-  if (keep) predicate->KeepAlive();
-  return scope.Escape(wrapper);
+  v8::Local<v8::Value> value = CPredicate::ValueOf(isolate, predicate);
+  if (keep && predicate != nullptr) predicate->KeepAlive();
+  return value;
 }
 
 void ReportMethodFailure(const char* method, const std::exception& failure) {

@@ -444,7 +444,10 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
   if (tracing) {
     std::string result_text;
     if (failed) {
-      result_text = "(exception: " + error + ")";
+      // A script's own exception says where it was thrown.
+      const bool placed = !stopped && !failure && place.line > 0;
+      result_text = "(exception: " + error +
+                    (placed ? " at " + place.Place() : std::string()) + ")";
     } else {
       try {
         result_text = ValueToString(result, 1);

@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include "common/exceptions.h"
+#include "script/javascript_host.h"
+
 namespace quenlix {
 namespace {
 
@@ -93,6 +96,63 @@ JSObjectSupportBase* UnwrapWith(v8::Isolate* isolate,
   v8::HandleScope scope(isolate);
   if (!tmpl->HasInstance(value)) return nullptr;
   return FieldZero(value);
+}
+
+JSObjectSupportBase* HolderWith(v8::Isolate* isolate,
+                                v8::Local<v8::FunctionTemplate> tmpl,
+                                v8::Local<v8::Object> holder,
+                                const char* class_name, const char* noun) {
+  JSObjectSupportBase* object = UnwrapWith(isolate, tmpl, holder);
+  if (object == nullptr) {
+    isolate->ThrowException(v8::Exception::TypeError(ToScriptString(
+        isolate,
+        std::string("This ") + class_name + " object holds no " + noun + ".")));
+  }
+  return object;
+}
+
+v8::Local<v8::Value> ValueWith(v8::Isolate* isolate,
+                               v8::Local<v8::FunctionTemplate> tmpl,
+                               JSObjectSupportBase* object, const char* noun) {
+  v8::EscapableHandleScope scope(isolate);
+  if (object == nullptr) return scope.Escape(v8::Integer::New(isolate, 0));
+  v8::Local<v8::Object> wrapper;
+  if (!NewWrapper(isolate->GetCurrentContext(), tmpl, object)
+           .ToLocal(&wrapper)) {
+    throw CMathematicalError(std::string("Could not make the script object "
+                                         "of a ") +
+                             noun);
+  }
+  return scope.Escape(wrapper);
+}
+
+void RunGuarded(v8::Isolate* isolate, const std::function<void()>& body) {
+  RunNative(isolate, body);
+}
+
+void TraceCall(const v8::FunctionCallbackInfo<v8::Value>& info,
+               const JSObjectSupportBase* predicate,
+               const JSObjectSupportBase* node) {
+  StartScriptTrace();
+  AddToScriptTrace(OptionalText(info, 0), predicate, node);
+}
+
+void DefineMembers(v8::Isolate* isolate, v8::Local<v8::FunctionTemplate> tmpl,
+                   const MethodRow* methods, std::size_t method_count,
+                   const AccessorRow* accessors, std::size_t accessor_count) {
+  v8::Local<v8::ObjectTemplate> prototype = tmpl->PrototypeTemplate();
+  for (std::size_t i = 0; i < method_count; ++i) {
+    prototype->Set(ToScriptString(isolate, methods[i].name),
+                   NewNativeFunction(isolate, methods[i].callback));
+  }
+  v8::Local<v8::ObjectTemplate> instance = tmpl->InstanceTemplate();
+  for (std::size_t i = 0; i < accessor_count; ++i) {
+    const AccessorRow& a = accessors[i];
+    instance->SetAccessor(ToScriptString(isolate, a.name), a.getter, a.setter,
+                          v8::External::New(isolate, const_cast<void*>(a.data)),
+                          v8::DEFAULT,
+                          a.setter == nullptr ? v8::ReadOnly : v8::None);
+  }
 }
 
 }  // namespace internal

@@ -13,6 +13,8 @@
 
 #include <v8.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace quenlix {
@@ -74,16 +76,59 @@ JSObjectSupportBase* UnwrapWith(v8::Isolate* isolate,
                                 v8::Local<v8::FunctionTemplate> tmpl,
                                 v8::Local<v8::Value> value);
 
+// UnwrapWith of `holder`; when it gives null, throws the script TypeError
+// "This <class> object holds no <noun>." and returns null.
+JSObjectSupportBase* HolderWith(v8::Isolate* isolate,
+                                v8::Local<v8::FunctionTemplate> tmpl,
+                                v8::Local<v8::Object> holder,
+                                const char* class_name, const char* noun);
+
+// The integer 0 for null, else a new instance of `tmpl` holding `object`;
+// throws CMathematicalError("Could not make the script object of a <noun>")
+// when V8 cannot make it.
+v8::Local<v8::Value> ValueWith(v8::Isolate* isolate,
+                               v8::Local<v8::FunctionTemplate> tmpl,
+                               JSObjectSupportBase* object, const char* noun);
+
+// Runs `body` as the host runs native callbacks: what it throws ends the
+// script run.
+void RunGuarded(v8::Isolate* isolate, const std::function<void()>& body);
+
+// Starts the script trace and adds the call's optional text (argument 0)
+// with the inspection of `predicate` or `node`.
+void TraceCall(const v8::FunctionCallbackInfo<v8::Value>& info,
+               const JSObjectSupportBase* predicate,
+               const JSObjectSupportBase* node);
+
+// Adds every method to the prototype (run guarded, see NewNativeFunction)
+// and every accessor to the instance template: read-only when it has no
+// setter. `property_data[i]` is the data of accessor i.
+struct MethodRow {
+  const char* name;
+  v8::FunctionCallback callback;
+};
+struct AccessorRow {
+  const char* name;
+  v8::AccessorGetterCallback getter;
+  v8::AccessorSetterCallback setter;
+  const void* data;
+};
+void DefineMembers(v8::Isolate* isolate, v8::Local<v8::FunctionTemplate> tmpl,
+                   const MethodRow* methods, std::size_t method_count,
+                   const AccessorRow* accessors, std::size_t accessor_count);
+
 }  // namespace internal
 
 // The binding base of class T. T provides
 //   static const char* ScriptClassName();   // e.g. "Predicate"
 //   static void DefineScriptMembers(v8::Isolate*,
 //                                   v8::Local<v8::FunctionTemplate>);
-// The second adds the prototype methods and instance accessors. Callbacks
-// made with NewNativeFunction (javascript_host.h), or that run their body
-// through RunNative, may throw: the failure ends the script run and reaches
-// the caller of ExecuteScript.
+// and, to use Holder and ValueOf,
+//   static const char* ScriptObjectNoun();  // e.g. "predicate"
+// DefineScriptMembers adds the prototype methods and instance properties,
+// usually with DefineMembers from two tables, so that a new script member is
+// one row. Methods and properties defined so run guarded: what they throw
+// ends the script run and reaches the caller of ExecuteScript.
 template <class T>
 class JSObjectSupport : public JSObjectSupportBase {
  public:
@@ -111,8 +156,93 @@ class JSObjectSupport : public JSObjectSupportBase {
         internal::UnwrapWith(isolate, ScriptTemplate(isolate), value));
   }
 
+  // The T a member was called on (info.This() or info.Holder()); null,
+  // after throwing a script TypeError, when the object holds none.
+  static T* Holder(v8::Isolate* isolate, v8::Local<v8::Object> holder) {
+    return static_cast<T*>(
+        internal::HolderWith(isolate, ScriptTemplate(isolate), holder,
+                             T::ScriptClassName(), T::ScriptObjectNoun()));
+  }
+
+  // The script value of `object` in the current context: a new script
+  // object, or the integer 0 for null.
+  static v8::Local<v8::Value> ValueOf(v8::Isolate* isolate, T* object) {
+    return internal::ValueWith(isolate, ScriptTemplate(isolate),
+                               static_cast<JSObjectSupportBase*>(object),
+                               T::ScriptObjectNoun());
+  }
+
+  // A script method: its name and callback.
+  using Method = internal::MethodRow;
+  // A script property: its name and how it is read and, unless `write` is
+  // null, written. Both run on the object's T (Holder).
+  struct Property {
+    const char* name;
+    v8::Local<v8::Value> (*read)(v8::Isolate* isolate, T& object);
+    void (*write)(T& object, v8::Local<v8::Value> value);
+  };
+
+  // Adds `methods` to the prototype and `properties` to the instances, in
+  // table order. The property table must outlive the template (a static
+  // table does).
+  template <std::size_t M, std::size_t P>
+  static void DefineMembers(v8::Isolate* isolate,
+                            v8::Local<v8::FunctionTemplate> tmpl,
+                            const Method (&methods)[M],
+                            const Property (&properties)[P]) {
+    internal::AccessorRow accessors[P];
+    for (std::size_t i = 0; i < P; ++i) {
+      accessors[i] = {properties[i].name, &ReadProperty,
+                      properties[i].write ? &WriteProperty : nullptr,
+                      &properties[i]};
+    }
+    internal::DefineMembers(isolate, tmpl, methods, M, accessors, P);
+  }
+
+  // The script method `trace` of a class: the optional text and this
+  // object's inspection added to the script trace, as the predicate of the
+  // trace line or as its node.
+  static void TraceAsPredicate(
+      const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (T* object = Holder(info.GetIsolate(), info.This())) {
+      internal::TraceCall(info, object, nullptr);
+      info.GetReturnValue().Set(0);
+    }
+  }
+  static void TraceAsNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (T* object = Holder(info.GetIsolate(), info.This())) {
+      internal::TraceCall(info, nullptr, object);
+      info.GetReturnValue().Set(0);
+    }
+  }
+
  protected:
   JSObjectSupport() = default;
+
+ private:
+  static const Property& RowOf(v8::Local<v8::Value> data) {
+    return *static_cast<const Property*>(data.As<v8::External>()->Value());
+  }
+  static void ReadProperty(v8::Local<v8::String>,
+                           const v8::PropertyCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    internal::RunGuarded(isolate, [&] {
+      if (T* object = Holder(isolate, info.Holder())) {
+        info.GetReturnValue().Set(RowOf(info.Data()).read(isolate, *object));
+      }
+    });
+  }
+  static void WriteProperty(v8::Local<v8::String>, v8::Local<v8::Value> value,
+                            const v8::PropertyCallbackInfo<void>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    internal::RunGuarded(isolate, [&] {
+      if (T* object = Holder(isolate, info.Holder())) {
+        RowOf(info.Data()).write(*object, value);
+      }
+    });
+  }
+
+ protected:
   JSObjectSupport(const JSObjectSupport&) = default;
   JSObjectSupport& operator=(const JSObjectSupport&) = default;
   ~JSObjectSupport() = default;

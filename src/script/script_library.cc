@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -123,20 +124,52 @@ bool CallRunsApart(const std::string& call) {
   return true;
 }
 
+// The text with each uses statement of its own replaced by its include, in
+// one pass over the text as written: what an include brings in is not
+// scanned again, so every distinct include is read once and the text grows
+// at most by one copy of an include per statement.
 std::string ExpandFunctionScript(const std::string& name) {
-  std::string text =
+  const std::string text =
       GetFileText(FormatString("%s%s.js", kFunctionsFolder, name.c_str()));
   std::vector<std::string> includes;
   WildcardMatch(text, "uses(*);", &includes, true);
+  // Each statement with an include, its text, and where it next occurs.
+  struct Statement {
+    std::string text;
+    const std::string* included;
+    std::size_t next;
+  };
+  std::map<std::string, std::string> included;
+  std::vector<Statement> statements;
   for (const std::string& include : includes) {
-    std::string included =
+    const std::string statement = FormatString("uses(%s);", include.c_str());
+    if (included.count(statement) != 0) continue;
+    std::string file =
         GetFileText(FormatString("%s%s", kFunctionsFolder, include.c_str()));
-    if (!included.empty()) {
-      ReplaceText(text, FormatString("uses(%s);", include.c_str()), included,
-                  -1, true);
-    }
+    if (file.empty()) continue;
+    auto it = included.emplace(statement, std::move(file)).first;
+    statements.push_back(
+        Statement{statement, &it->second, text.find(statement)});
   }
-  return text;
+  std::string expanded;
+  std::size_t at = 0;
+  for (;;) {
+    Statement* first = nullptr;
+    for (Statement& s : statements) {
+      if (s.next != std::string::npos && s.next < at)
+        s.next = text.find(s.text, at);
+      if (s.next != std::string::npos &&
+          (first == nullptr || s.next < first->next)) {
+        first = &s;
+      }
+    }
+    if (first == nullptr) break;
+    expanded.append(text, at, first->next - at);
+    expanded += *first->included;
+    at = first->next + first->text.size();
+  }
+  expanded.append(text, at, std::string::npos);
+  return expanded;
 }
 
 FileCache::FunctionScript& FunctionEntry(const std::string& name) {
@@ -183,9 +216,9 @@ FileCache& FileCache::Instance() {
 }
 
 std::string GetFileText(const std::string& path) {
-  auto& texts = FileCache::Instance().texts;
-  auto it = texts.find(path);
-  if (it != texts.end()) return it->second;
+  FileCache& cache = FileCache::Instance();
+  auto it = cache.texts.find(path);
+  if (it != cache.texts.end()) return it->second;
   std::string text;
   std::ifstream in(path, std::ios::in);
   if (in) {
@@ -193,8 +226,17 @@ std::string GetFileText(const std::string& path) {
     content << in.rdbuf();
     text = content.str();
   }
-  texts.emplace(path, text);
+  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (text.compare(0, 3, kByteOrderMark) == 0) {
+    text.erase(0, 3);
+    cache.marked.insert(path);
+  }
+  cache.texts.emplace(path, text);
   return text;
+}
+
+bool HadByteOrderMark(const std::string& path) {
+  return FileCache::Instance().marked.count(path) != 0;
 }
 
 bool GetCompiledScript(const std::string& path,
@@ -236,6 +278,7 @@ void ClearFileCache() {
   cache.functions.clear();
   cache.strings.clear();
   cache.stopped.clear();
+  cache.marked.clear();
 }
 
 void MarkScriptStopped(const std::string& path) {

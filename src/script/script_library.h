@@ -37,6 +37,8 @@ class FileCache {
   std::map<std::string, v8::Global<v8::UnboundScript>> scripts;
   // Scripts that a limit stopped (script_budget.h).
   std::set<std::string> stopped;
+  // Files whose byte-order mark GetFileText dropped.
+  std::set<std::string> marked;
 
   // A function script as calls use it: its text with the includes expanded
   // and, once a call has asked for it, that text compiled with no context.
@@ -64,8 +66,14 @@ class FileCache {
 };
 
 // The whole text of the file at `path`, read once and then served from the
-// cache. A file that cannot be opened is cached as the empty text.
+// cache. A file that cannot be opened is cached as the empty text. A leading
+// UTF-8 byte-order mark, which an editor may save before a script, is not
+// part of the text.
 std::string GetFileText(const std::string& path);
+
+// Whether the file at `path` started with a byte-order mark when
+// GetFileText last read it.
+bool HadByteOrderMark(const std::string& path);
 
 // The script at `path` compiled with no context and named `path` in V8's
 // messages, compiled at the first request and then served from the cache.
@@ -96,7 +104,9 @@ std::string LoadScript(const std::string& name, int kind,
 
 // The text of "Conceptual Analysis/Functions/<name>.js" with each
 // "uses(file);" replaced by the text of that file of the same folder. Only
-// one level is expanded; a missing or empty include stays as written.
+// one level is expanded: the uses statements of an include, even one of the
+// script itself, stay as written. A missing or empty include stays as
+// written too.
 // Expanded once per test case, as the files are read once; the text stays
 // valid until ClearFileCache.
 const std::string& LoadFunctionScript(const std::string& name);

@@ -298,6 +298,7 @@ class POSNode : public JSObjectSupport<POSNode> {
 
   // The script class.
   static const char* ScriptClassName() { return "POSNode"; }
+  static const char* ScriptObjectNoun() { return "node"; }
   static void DefineScriptMembers(v8::Isolate* isolate,
                                   v8::Local<v8::FunctionTemplate> tmpl);
   // Label + ", " + construction line, as a script value of the node shows.

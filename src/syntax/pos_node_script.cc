@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/exceptions.h"
 #include "predicates/predicate.h"
+#include "predicates/predicate_script.h"
 #include "predicates/provenance.h"
 #include "script/javascript_host.h"
 #include "syntax/node_description.h"
@@ -17,80 +17,37 @@
 namespace quenlix {
 namespace {
 
-// The node of `holder`; null after throwing the TypeError.
-POSNode* NodeOf(v8::Isolate* isolate, v8::Local<v8::Object> holder) {
-  POSNode* node = POSNode::Unwrap(isolate, holder);
-  if (node == nullptr) {
-    isolate->ThrowException(v8::Exception::TypeError(
-        ToScriptString(isolate, "This POSNode object holds no node.")));
-  }
-  return node;
+POSNode* NodeOf(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  return POSNode::Holder(info.GetIsolate(), info.This());
 }
 
-// The script value for `node`: a new object, or 0 when there is no node.
-v8::Local<v8::Value> NodeValue(v8::Isolate* isolate, POSNode* node) {
-  if (node == nullptr) return v8::Integer::New(isolate, 0);
-  v8::Local<v8::Object> wrapper;
-  if (!POSNode::Wrap(isolate->GetCurrentContext(), node).ToLocal(&wrapper)) {
-    throw CMathematicalError("Could not make the script object of a node");
-  }
-  return wrapper;
+v8::Local<v8::Value> ConstructionLine(v8::Isolate* isolate, POSNode& node) {
+  return ToScriptString(isolate, node.GetConstructionLine());
 }
 
-template <class Read>
-void Property(const v8::PropertyCallbackInfo<v8::Value>& info, Read read) {
-  v8::Isolate* isolate = info.GetIsolate();
-  RunNative(isolate, [&] {
-    POSNode* node = NodeOf(isolate, info.Holder());
-    if (node != nullptr) info.GetReturnValue().Set(read(isolate, *node));
-  });
+v8::Local<v8::Value> Spelling(v8::Isolate* isolate, POSNode& node) {
+  return ToScriptString(isolate, node.Render(0));
 }
 
-void ConstructionLine(v8::Local<v8::String>,
-                      const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, POSNode& node) {
-    return ToScriptString(isolate, node.GetConstructionLine()).As<v8::Value>();
-  });
+v8::Local<v8::Value> Data(v8::Isolate* isolate, POSNode& node) {
+  return ToScriptString(isolate, node.GetData());
 }
 
-void Spelling(v8::Local<v8::String>,
-              const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, POSNode& node) {
-    return ToScriptString(isolate, node.Render(0)).As<v8::Value>();
-  });
+v8::Local<v8::Value> PosType(v8::Isolate* isolate, POSNode& node) {
+  return ToScriptString(isolate, node.GetPOSEntry().name());
 }
 
-void Data(v8::Local<v8::String>,
-          const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, POSNode& node) {
-    return ToScriptString(isolate, node.GetData()).As<v8::Value>();
-  });
+v8::Local<v8::Value> WordIndex(v8::Isolate* isolate, POSNode& node) {
+  return v8::Integer::New(isolate, node.GetWordIndex());
 }
 
-void PosType(v8::Local<v8::String>,
-             const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, POSNode& node) {
-    return ToScriptString(isolate, node.GetPOSEntry().name()).As<v8::Value>();
-  });
-}
-
-void WordIndex(v8::Local<v8::String>,
-               const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, POSNode& node) {
-    return v8::Integer::New(isolate, node.GetWordIndex()).As<v8::Value>();
-  });
-}
-
-void Parent(v8::Local<v8::String>,
-            const v8::PropertyCallbackInfo<v8::Value>& info) {
-  Property(info, [](v8::Isolate* isolate, POSNode& node) {
-    return NodeValue(isolate, node.GetParent().get());
-  });
+v8::Local<v8::Value> Parent(v8::Isolate* isolate, POSNode& node) {
+  return POSNode::ValueOf(isolate, node.GetParent().get());
 }
 
 void NavigateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   v8::Isolate* isolate = info.GetIsolate();
-  POSNode* node = NodeOf(isolate, info.This());
+  POSNode* node = NodeOf(info);
   if (node == nullptr) return;
   RefHandle<POSNode> filter;
   if (info.Length() >= 2) {
@@ -101,17 +58,17 @@ void NavigateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
     return;
   }
   info.GetReturnValue().Set(
-      NodeValue(isolate, node->Navigate(direction, filter.get()).get()));
+      POSNode::ValueOf(isolate, node->Navigate(direction, filter.get()).get()));
 }
 
 void DebugMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
-  if (NodeOf(info.GetIsolate(), info.This()) == nullptr) return;
+  if (NodeOf(info) == nullptr) return;
   ToNativeString(info[0]);
   info.GetReturnValue().Set(0);
 }
 
 void AddInitializerMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
-  POSNode* node = NodeOf(info.GetIsolate(), info.This());
+  POSNode* node = NodeOf(info);
   if (node == nullptr) return;
   const std::size_t before = node->GetInitializers().size();
   node->AddInitializer(ToNativeString(info[0]));
@@ -123,7 +80,7 @@ void AddInitializerMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
 
 void ToPredicateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   v8::Isolate* isolate = info.GetIsolate();
-  POSNode* node = NodeOf(isolate, info.This());
+  POSNode* node = NodeOf(info);
   if (node == nullptr) return;
   const std::vector<RefHandle<CPredicate>> predicates =
       node->CalculatePredicates(OptionalText(info, 0));
@@ -131,22 +88,8 @@ void ToPredicateMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
     info.GetReturnValue().Set(0);
     return;
   }
-  CPredicate* first = predicates.front().get();
-  first->KeepAlive();
-  v8::Local<v8::Object> wrapper;
-  if (!CPredicate::Wrap(isolate->GetCurrentContext(), first)
-           .ToLocal(&wrapper)) {
-    throw CMathematicalError("Could not make the script object of a predicate");
-  }
-  info.GetReturnValue().Set(wrapper);
-}
-
-void TraceMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
-  POSNode* node = NodeOf(info.GetIsolate(), info.This());
-  if (node == nullptr) return;
-  StartScriptTrace();
-  AddToScriptTrace(OptionalText(info, 0), nullptr, node);
-  info.GetReturnValue().Set(0);
+  info.GetReturnValue().Set(
+      PredicateValue(isolate, predicates.front().get(), true));
 }
 
 struct DirectionName {
@@ -179,40 +122,26 @@ const DirectionName kDirections[] = {
 
 void POSNode::DefineScriptMembers(v8::Isolate* isolate,
                                   v8::Local<v8::FunctionTemplate> tmpl) {
-  v8::Local<v8::ObjectTemplate> instance = tmpl->InstanceTemplate();
-  const struct {
-    const char* name;
-    v8::AccessorGetterCallback getter;
-  } properties[] = {
-      {"constructionLine", &ConstructionLine},
-      {"spelling", &Spelling},
-      {"data", &Data},
-      {"posType", &PosType},
-      {"wordIndex", &WordIndex},
-      {"parent", &Parent},
-  };
-  for (const auto& p : properties) {
-    instance->SetAccessor(ToScriptString(isolate, p.name), p.getter, nullptr,
-                          v8::Local<v8::Value>(), v8::DEFAULT, v8::ReadOnly);
-  }
-  for (const DirectionName& d : kDirections) {
-    instance->Set(ToScriptString(isolate, d.name),
-                  v8::Integer::NewFromUnsigned(isolate, d.value), v8::ReadOnly);
-  }
-  v8::Local<v8::ObjectTemplate> prototype = tmpl->PrototypeTemplate();
-  const struct {
-    const char* name;
-    v8::FunctionCallback callback;
-  } methods[] = {
+  static const Method kMethods[] = {
       {"navigate", &NavigateMethod},
       {"debug", &DebugMethod},
       {"addInitializer", &AddInitializerMethod},
       {"toPredicate", &ToPredicateMethod},
-      {"trace", &TraceMethod},
+      {"trace", &TraceAsNode},
   };
-  for (const auto& m : methods) {
-    prototype->Set(ToScriptString(isolate, m.name),
-                   NewNativeFunction(isolate, m.callback));
+  static const Property kProperties[] = {
+      {"constructionLine", &ConstructionLine, nullptr},
+      {"spelling", &Spelling, nullptr},
+      {"data", &Data, nullptr},
+      {"posType", &PosType, nullptr},
+      {"wordIndex", &WordIndex, nullptr},
+      {"parent", &Parent, nullptr},
+  };
+  DefineMembers(isolate, tmpl, kMethods, kProperties);
+  v8::Local<v8::ObjectTemplate> instance = tmpl->InstanceTemplate();
+  for (const DirectionName& d : kDirections) {
+    instance->Set(ToScriptString(isolate, d.name),
+                  v8::Integer::NewFromUnsigned(isolate, d.value), v8::ReadOnly);
   }
 }
 

@@ -416,6 +416,40 @@ TEST(CheckTest, ScriptFaults) {
        "\"Conceptual Analysis/Functions/Common.js\" has includes of its own, "
        "which are not expanded: includes go one level deep\n",
        "1 error, 1 warning\n"},
+      {"Conceptual Analysis/Functions/Hooks.js",
+       "uses(Hooks.js);\nuses(Hooks.js);\n"
+       "function entityJunction(a, b) { return a; }\n",
+       "Conceptual Analysis/Functions/Hooks.js:1: warning: "
+       "uses(Hooks.js);: the script includes itself: each statement is "
+       "replaced by one copy of it, whose own uses statements stay and fail "
+       "when it runs\n"
+       "Conceptual Analysis/Functions/Hooks.js:2: warning: "
+       "uses(Hooks.js);: the script includes itself: each statement is "
+       "replaced by one copy of it, whose own uses statements stay and fail "
+       "when it runs\n"
+       "Conceptual Analysis/Functions/Hooks.js:2: warning: uses(Hooks.js);: "
+       "repeated (first at line 1): the file is put in again here\n",
+       "0 errors, 3 warnings\n"},
+      {"Conceptual Analysis/Functions/Common.js", "uses(Hooks.js);\n",
+       "Conceptual Analysis/Functions/Common.js:1: warning: uses(Hooks.js);: "
+       "\"Conceptual Analysis/Functions/Hooks.js\" includes this script back, "
+       "which is not expanded: includes go one level deep\n"
+       "Conceptual Analysis/Functions/Hooks.js:1: warning: uses(Common.js);: "
+       "\"Conceptual Analysis/Functions/Common.js\" includes this script "
+       "back, which is not expanded: includes go one level deep\n",
+       "0 errors, 2 warnings\n"},
+      {"Conceptual Analysis/Functions/Hooks.js",
+       "uses(Common.js);\nfunction entityJunction(a, b) { return a; }\n"
+       "uses(Common.js);\n",
+       "Conceptual Analysis/Functions/Hooks.js:3: warning: uses(Common.js);: "
+       "repeated (first at line 1): the file is put in again here\n",
+       kOneWarning},
+      {"Conceptual Analysis/CAT.js",
+       "\xEF\xBB\xBF"
+       "curPredicate;\n",
+       "Conceptual Analysis/CAT.js: note: starts with a UTF-8 byte-order "
+       "mark, which is skipped; the rest is read byte for byte\n",
+       "0 errors, 0 warnings\n"},
       {"Conceptual Analysis/POS scripts/NP.js", "",
        "Conceptual Analysis/POS scripts/NP.js: warning: empty: the program "
        "treats it as missing\n",

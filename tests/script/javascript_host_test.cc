@@ -54,6 +54,45 @@ class Other : public JSObjectSupport<Other> {
   std::string Inspect(int) const override { return "other\n"; }
 };
 
+// A class whose members are defined from tables.
+class Counter : public JSObjectSupport<Counter> {
+ public:
+  virtual ~Counter() = default;
+  static const char* ScriptClassName() { return "Counter"; }
+  static const char* ScriptObjectNoun() { return "counter"; }
+  static void DefineScriptMembers(v8::Isolate* isolate,
+                                  v8::Local<v8::FunctionTemplate> tmpl) {
+    static const Method kMethods[] = {{"add", &Add}, {"trace", &TraceAsNode}};
+    static const Property kProperties[] = {
+        {"value",
+         [](v8::Isolate* i, Counter& c) -> v8::Local<v8::Value> {
+           return v8::Integer::New(i, c.value);
+         },
+         [](Counter& c, v8::Local<v8::Value> v) {
+           c.value = ToNativeInteger(v);
+         }},
+        {"name",
+         [](v8::Isolate* i, Counter&) -> v8::Local<v8::Value> {
+           return ToScriptString(i, "counter");
+         },
+         nullptr},
+    };
+    DefineMembers(isolate, tmpl, kMethods, kProperties);
+  }
+  std::string ScriptText(int) const override { return "counter"; }
+  std::string Inspect(int) const override { return "the counter\n"; }
+
+  int value = 0;
+
+ private:
+  static void Add(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (Counter* c = Holder(info.GetIsolate(), info.This())) {
+      c->value += ToNativeInteger(info[0]);
+      info.GetReturnValue().Set(c->value);
+    }
+  }
+};
+
 // fail(k) throws, by kind: 1 by value, 2 by pointer, 3 neither.
 void Fail(const v8::FunctionCallbackInfo<v8::Value>& info) {
   switch (ToNativeInteger(info[0])) {
@@ -156,7 +195,8 @@ TEST_F(JavascriptHostTest, ExecutionTraceTable) {
        ""},
       {"", "throw new Error('boom')", false,
        empty_header +
-           "\tthrow new Error('boom')\n] -> (exception: Error: boom), "
+           "\tthrow new Error('boom')\n] -> (exception: Error: boom at "
+           "test:1:1), "
            "curPredicate -> undefined\n\n",
        "Error: boom"},
       {"", "fail(1)", false,
@@ -418,6 +458,23 @@ TEST_F(JavascriptHostTest, GetJavascriptVariableUnwrapsOnlyItsClass) {
                                                           "test", true)));
   EXPECT_EQ(nullptr, Thing::Unwrap(isolate_, ExecuteScript(context_, "other",
                                                            "test", true)));
+}
+
+TEST_F(JavascriptHostTest, MembersDefinedFromTables) {
+  Counter counter;
+  SetJavascriptVariable(context_, "c", Counter::ValueOf(isolate_, &counter));
+  SetJavascriptVariable(context_, "none", Counter::ValueOf(isolate_, nullptr));
+  EXPECT_EQ("0", Run("none"));
+  EXPECT_EQ("5", Run("c.add(2); c.add(3)"));
+  EXPECT_EQ("7", Run("c.value = 7; c.value"));
+  EXPECT_EQ(7, counter.value);
+  EXPECT_EQ("counter", Run("c.name = 'x'; c.name"));
+  EXPECT_EQ("TypeError: This Counter object holds no counter.",
+            Run("try { c.add.call({}, 1) } catch (e) { String(e) }"));
+  // A failure in a property's native work ends the run.
+  EXPECT_THROW(Run("c.value = {toString: null, valueOf: null}"),
+               CMathematicalError);
+  EXPECT_EQ(7, counter.value);
 }
 
 TEST_F(JavascriptHostTest, ValueToStringOfWrappers) {

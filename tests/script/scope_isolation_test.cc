@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ class ScopeIsolationTest : public testing::Test {
   std::string RunScoped(const std::string& source) {
     ScopeRun run(isolate_);
     return Value([&] { return ExecuteInScope(run, source, "test.js", true); });
+  }
+
+  // `text` with the columns of failure places left out: an evaluated script
+  // may place a failure at another column of the same line.
+  static std::string Lines(const std::string& text) {
+    static const std::regex place(" at (call:[0-9]+):[0-9]+");
+    return std::regex_replace(text, place, " at $1");
   }
 
   template <class Run>
@@ -175,10 +183,11 @@ TEST_F(ScopeIsolationTest, FunctionCallsGiveWhatTheyGiveInAFreshContext) {
     for (int again = 0; again < 2; ++again) {
       ScopeRun run(isolate_);
       testing::internal::CaptureStdout();
-      EXPECT_EQ(whole, Value([&] {
+      EXPECT_EQ(Lines(whole), Lines(Value([&] {
                   return ExecuteFunctionCallInScope(run, "F", c.call, "call");
-                }));
-      EXPECT_EQ(whole_trace, testing::internal::GetCapturedStdout());
+                })));
+      EXPECT_EQ(Lines(whole_trace),
+                Lines(testing::internal::GetCapturedStdout()));
     }
   }
 }

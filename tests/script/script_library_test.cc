@@ -33,6 +33,37 @@ TEST_F(ScriptLibraryTest, TextsAreCachedUntilCleared) {
   EXPECT_EQ("now here", GetFileText("missing.js"));
 }
 
+std::string RunIn(v8::Local<v8::UnboundScript> script);
+
+TEST_F(ScriptLibraryTest, ALeadingByteOrderMarkIsNoPartOfTheText) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    std::string bytes;
+    std::string text;
+    bool marked;
+  } cases[] = {
+      {bom + "6 * 7", "6 * 7", true},     {bom, "", true},
+      {bom + bom + "1", bom + "1", true}, {"1" + bom, "1" + bom, false},
+      {"\xEF\xBB", "\xEF\xBB", false},    {"", "", false},
+  };
+  for (const auto& c : cases) {
+    Write("Feedback/marked.js", c.bytes);
+    ClearFileCache();
+    EXPECT_EQ(c.text, GetFileText("Feedback/marked.js")) << c.bytes;
+    EXPECT_EQ(c.marked, HadByteOrderMark("Feedback/marked.js")) << c.bytes;
+  }
+  // Such a script compiles and runs.
+  v8::HandleScope scope(JavascriptIsolate());
+  Write("Feedback/marked.js", bom + "'runs'");
+  ClearFileCache();
+  v8::Local<v8::UnboundScript> compiled;
+  EXPECT_EQ("'runs'",
+            LoadScript("marked", kFeedbackScript, nullptr, &compiled));
+  EXPECT_EQ("runs", RunIn(compiled));
+  ClearFileCache();
+  EXPECT_FALSE(HadByteOrderMark("Feedback/marked.js"));
+}
+
 TEST_F(ScriptLibraryTest, LoadScriptFoldersAndEscapedNames) {
   const std::pair<int, std::string> kinds[] = {
       {1, "Conceptual Analysis/POS scripts/"},
@@ -56,12 +87,31 @@ TEST_F(ScriptLibraryTest, LoadScriptFoldersAndEscapedNames) {
 }
 
 TEST_F(ScriptLibraryTest, FunctionScriptExpandsOneLevelOfUses) {
-  Write("Conceptual Analysis/Functions/Main.js",
-        "uses(A.js);\nmain();\nuses(Missing.js);\nuses(A.js);");
   Write("Conceptual Analysis/Functions/A.js", "a(); uses(B.js);");
   Write("Conceptual Analysis/Functions/B.js", "b();");
-  EXPECT_EQ("a(); uses(B.js);\nmain();\nuses(Missing.js);\na(); uses(B.js);",
-            LoadFunctionScript("Main"));
+  const std::string self = "s();uses(Self.js);uses(Self.js);uses(Self.js);";
+  Write("Conceptual Analysis/Functions/Self.js", self);
+  const struct {
+    const char* text;
+    std::string expanded;
+  } cases[] = {
+      {"uses(A.js);\nmain();\nuses(Missing.js);\nuses(A.js);",
+       "a(); uses(B.js);\nmain();\nuses(Missing.js);\na(); uses(B.js);"},
+      // What an include brings in is not expanded, even when the script
+      // itself includes that file too.
+      {"uses(A.js);uses(B.js);", "a(); uses(B.js);b();"},
+      {"uses(B.js);uses(A.js);", "b();a(); uses(B.js);"},
+      {"uses(B.js)uses(B.js);;", "uses(B.js)b();;"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    Write("Conceptual Analysis/Functions/Main.js", c.text);
+    ClearFileCache();
+    EXPECT_EQ(c.expanded, LoadFunctionScript("Main")) << c.text;
+  }
+  // A script that includes itself gets one copy per statement, whose own
+  // statements stay.
+  EXPECT_EQ("s();" + self + self + self, LoadFunctionScript("Self"));
   EXPECT_EQ("", LoadFunctionScript("Nothing"));
 }
 

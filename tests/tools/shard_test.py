@@ -152,6 +152,7 @@ class SplitTest(unittest.TestCase):
             "temp.txt": b"",
             "LineNumbers.txt": b"",
             "IndexStructure_12.tmp": b"",
+            "older run/shards.txt": b"shard-0001\n",
         }
         for name, content in files.items():
             path = os.path.join(self.work, name)

@@ -3,6 +3,7 @@
 // part-of-speech and permutation scripts are looked for.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -239,6 +240,11 @@ class ScriptChecker {
         continue;
       }
       const std::string text = GetFileText(path);
+      if (HadByteOrderMark(path)) {
+        findings_.Note(path, 0,
+                       "starts with a UTF-8 byte-order mark, which is "
+                       "skipped; the rest is read byte for byte");
+      }
       if (text.empty()) {
         findings_.Warning(path, 0, "empty: the program treats it as missing");
         continue;
@@ -350,6 +356,13 @@ class ScriptChecker {
     }
   }
 
+  // The names that the uses statements of `text` include.
+  static std::set<std::string> IncludesOf(const std::string& text) {
+    std::vector<std::string> names;
+    WildcardMatch(text, "uses(*);", &names, true);
+    return std::set<std::string>(names.begin(), names.end());
+  }
+
   void CheckIncludes(const std::string& path, const std::string& text) {
     std::vector<std::string> names;
     WildcardMatch(text, "uses(*);", &names, true);
@@ -367,6 +380,15 @@ class ScriptChecker {
         if (!EndsWith(name, ".js") && !GetFileText(target + ".js").empty()) {
           problem += " (includes are named in full: uses(" + name + ".js);)";
         }
+      } else if (target == path) {
+        problem =
+            "the script includes itself: each statement is replaced by one "
+            "copy of it, whose own uses statements stay and fail when it runs";
+      } else if (IncludesOf(included).count(
+                     path.substr(std::strlen(kFunctionsFolder))) != 0) {
+        problem = "\"" + target +
+                  "\" includes this script back, which is not expanded: "
+                  "includes go one level deep";
       } else if (included.find("uses(") != std::string::npos) {
         problem = "\"" + target +
                   "\" has includes of its own, which are not expanded: "
@@ -376,13 +398,24 @@ class ScriptChecker {
           compiled_includes_.insert(target).second) {
         CheckCompiles(target, included, kCallsFail, findings_);
       }
-      if (problem.empty()) continue;
+      int first_line = 0;
       for (std::size_t at = text.find(statement); at != std::string::npos;
            at = text.find(statement, at + 1)) {
-        findings_.Add(
-            Finding{path, LineAt(text, at), 0,
-                    included.empty() ? Severity::kError : Severity::kWarning,
-                    statement + ": " + problem});
+        const int line = LineAt(text, at);
+        if (!problem.empty()) {
+          findings_.Add(
+              Finding{path, line, 0,
+                      included.empty() ? Severity::kError : Severity::kWarning,
+                      statement + ": " + problem});
+        }
+        if (first_line == 0) {
+          first_line = line;
+        } else if (!included.empty()) {
+          findings_.Warning(path, line,
+                            statement + ": repeated (first at line " +
+                                std::to_string(first_line) +
+                                "): the file is put in again here");
+        }
       }
     }
   }

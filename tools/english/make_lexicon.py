@@ -95,7 +95,14 @@ def doubles_final(word):
     return syllables(word) == 1 and ends_cvc(word)
 
 
+# Nouns in -man whose plural is not -men.
+NOT_MEN = ("human", "german", "shaman", "caiman", "cayman", "talisman", "ottoman",
+           "roman", "desman", "dolman", "brahman", "ataman", "hetman", "caftan", "walkman")
+
+
 def plural(noun):
+    if noun.endswith("man") and not noun.endswith(NOT_MEN):
+        return noun[:-3] + "men"
     if noun.endswith(("s", "x", "z", "ch", "sh")):
         return noun + "es"
     if noun.endswith("y") and len(noun) > 1 and noun[-2] not in VOWELS:
@@ -368,8 +375,10 @@ def build(wordnet, words_file=None):
         known = irregular.get(lemma.partition(" ")[0])
         lex.add(lemma, "VERB", (up, "BASE"))
         lex.add(inflect_head(lemma, third_person), "VERB", (up, "PRESENT3"))
-        if not known and not any(exception_features(lemma, f, exceptions[lemma])[0] == "PAST"
-                                 for f in exceptions.get(lemma, [])):
+        # WordNet's exception list also holds old and rare forms (WORK:
+        # WROUGHT, DREAM: DREAMT), so only the hand table of irregular verbs
+        # keeps a verb from its regular past.
+        if not known:
             regular = inflect_head(lemma, past)
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
@@ -515,10 +524,11 @@ def write_streams(path, lex, closed, closed_words, names):
     forms = set()
     data = set()
     # The tokenizer gives a multi-word token the start of its own last word
-    # as its bridge when that word is a token too (NEW YORK and YORK, or
-    # MOTHER-IN-LAW and LAW), which also bends the bridges of the tokens
-    # inside it; such entries are left out, and the grammar builds multi-word
-    # verbs from a verb and its particle.
+    # as its bridge when that word is a token too (NEW YORK and YORK), which
+    # also bends the bridges of the tokens inside it; such entries are left
+    # out, and the grammar builds multi-word verbs from a verb and its
+    # particle. Hyphenated words are all left out: the hyphen is punctuation
+    # to the kit, and the grammar's HYPHEN rules join the parts.
     words = closed_words | set(names) | {f for f, _ in lex.order if " " not in f}
     dropped = 0
     with open(path, "w", encoding="latin-1", newline="\n") as out:
@@ -539,7 +549,7 @@ def write_streams(path, lex, closed, closed_words, names):
         for form, pos in lex.order:
             if form in closed_words and not (pos == "VERB" and form in KEEPS_VERB):
                 continue
-            if (" " in form or "-" in form) and re.split(r"[ -]", form)[-1] in words:
+            if "-" in form or (" " in form and form.rpartition(" ")[2] in words):
                 dropped += 1
                 continue
             value = datum(form, lex.forms[(form, pos)][0])
