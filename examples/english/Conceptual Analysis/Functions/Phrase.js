@@ -69,6 +69,12 @@ function nounPhrase(k, shape) {
       return k[0].pred;
     case "NAME":
       return makePredicate("PP", {NAME: k[0].spelling});
+    case "NUM": {
+      // A number alone (count to 100); "one" alone is the pronoun.
+      var count = countOf(k[0]);
+      return /^[0-9]+$/.test(count) && count != "1" ? makePredicate("PP", {COUNT: count})
+                                                    : "";
+    }
     case "NAME NAME":
       return makePredicate("PP", {NAME: k[0].spelling + " " + k[1].spelling});
     case "PRON":
@@ -118,6 +124,14 @@ function nounPhrase(k, shape) {
 }
 
 function prepositionalPhrase(k, shape) {
+  if (shape == "PREP VP") {
+    var ing = verbPhraseOf(k[1].pred);
+    if (!ing || ing.roles.TIME !== undefined || !hasForm(ing, "GERUND")) return "";
+    var done = resolve(k[1].pred, undefined, "complement");
+    if (!done) return "";
+    return makePredicate("DO", {PREP: dataFields(k[0].data)[0].replace(/ /g, "_"),
+                                VALUE: done});
+  }
   if (shape != "PREP NP") return "";
   var prep = dataFields(k[0].data)[0].replace(/ /g, "_");
   return makePredicate("DO", {PREP: prep, VALUE: k[1].pred});
@@ -167,6 +181,14 @@ function verbPhrase(k, shape) {
       ok = put(vp, "S_OBJ", k[1].pred) && put(vp, "S_PART", particleOf(k[2])) &&
            put(vp, "S_PARTPOS", "PHRASAL");
       break;
+    case "VG NP ADJ": {
+      // The object and what the act makes of it (rendered her immobile).
+      var object = parsePredicate(k[1].pred);
+      if (!object || object.primitive != "PP" || object.roles.ADJ !== undefined) return "";
+      object.roles.ADJ = lemmaOf(k[2].spelling, k[2].data);
+      ok = put(vp, "S_OBJ", makePredicate("PP", object.roles));
+      break;
+    }
     case "VG ADJ":
       ok = COPULAS[vp.roles.VERB] && put(vp, "S_STATE", "ADJ:" + lemmaOf(k[1].spelling,
                                                                            k[1].data));
@@ -324,6 +346,19 @@ function slotLetters(r, passive) {
 
 function action(r, subject, how) {
   var lemma = r.VERB;
+  // "have to" is an obligation: the infinitive's act with MODE:MUST.
+  if (lemma == "HAVE" && r.S_INF !== undefined && r.S_OBJ === undefined) {
+    var must = parsePredicate(resolve(r.S_INF, subject, "complement"));
+    if (!must || must.primitive == "NOT" || must.roles.MODE !== undefined) return null;
+    must.roles.MODE = "MUST";
+    for (var outer in r) {
+      if (outer.indexOf("P_") != 0) continue;
+      var place = outer.substring(2);
+      if (must.roles[place] !== undefined) return null;
+      must.roles[place] = filler(r[outer]);
+    }
+    return must;
+  }
   if (r.S_PART !== undefined) {
     var phrasal = lemma + " " + r.S_PART;
     if (readingsOf(phrasal)) lemma = phrasal;
@@ -451,7 +486,48 @@ function clause(k, shape) {
     return p == "PP" ? withPhrase(last.pred, k[0].pred) : last.pred;
   }
   if ((p == "AUX" || p == "MODAL") && last.pos == "VP") return question(k);
+  if ((p == "WH" || p == "NP") && last.pos == "VP") return whQuestion(k);
   return "";
+}
+
+// The word a question asks with, as a filler: PP[PRONOUN:WHAT], or the
+// noun phrase of "which horse" and "what book".
+function asked(kid) {
+  if (kid.pos == "WH") return makePredicate("PP", {PRONOUN: dataFields(kid.data)[0]});
+  var np = commonNoun(kid.pred);
+  return np && (np.roles.DET == "WHICH" || np.roles.DET == "WHAT") ? kid.pred : "";
+}
+
+// Roles that "where", "how" and "why" ask for.
+var ASKED_ROLES = {WHERE: "P_AT", HOW: "P_BY", WHY: "P_FOR"};
+
+// A question with a question word: the word fills the verb phrase's free
+// object (what did you see, what does it consist of) or a role of its own
+// (where, how, why); with the verb phrase alone it is the subject (who
+// will start).
+function whQuestion(k) {
+  var word = asked(k[0]);
+  if (!word) return "";
+  var vp = verbPhraseOf(k[k.length - 1].pred);
+  if (!vp || vp.roles.CONJ !== undefined) return "";
+  if (k.length == 2) {
+    if (k[0].pos != "WH" || !(k[0].data in {WHO: 1, WHAT: 1, WHICH: 1})) return "";
+    var act = parsePredicate(resolve(k[1].pred, word, "clause"));
+    if (!act) return "";
+    var target = act.primitive == "NOT" ? parsePredicate(act.roles.VALUE) : act;
+    target.roles.MODE = "QUESTION";
+    var text = makePredicate(target.primitive, target.roles);
+    return act.primitive == "NOT" ? makePredicate("NOT", {VALUE: text}) : text;
+  }
+  var role = k[0].pos == "WH" ? ASKED_ROLES[dataFields(k[0].data)[0]] : undefined;
+  if (role) {
+    if (!put(vp, role, word)) return "";
+  } else if (!put(vp, "S_OBJ", word)) {
+    return "";
+  }
+  var rest = k.slice(1);
+  rest[rest.length - 1] = {pos: "VP", pred: makePredicate("DO", vp.roles)};
+  return question(rest);
 }
 
 // A yes-no question: the auxiliary or modal, the subject and a verb phrase
