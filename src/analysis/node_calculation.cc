@@ -71,7 +71,9 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
       StackBasedContext context(isolate);
       v8::Local<v8::Value> value = ExecuteFunctionCall(
           context.Get(isolate), "Hooks", call, "POSNode::Hooks");
-      acc.SetPredicateString(ValueToString(value, 0));
+      // The plain text of the value: a Predicate object returned reads as
+      // "[object Predicate]", which fails, and the junction falls back.
+      acc.SetPredicateString(ToNativeString(value));
       if (ProvenanceRecording()) {
         RecordPredicatePairs(
             acc,
@@ -85,13 +87,6 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
   acc.SetPredicateString("AND[VALUE1:" + current + "/VALUE2:" + previous + "]");
   RecordPredicatePairs(acc, "the junction's AND (no usable Hooks script)",
                        "the junction of " + node, {current, previous});
-}
-
-// A predicate of its own with the construction string of `source`.
-RefHandle<CPredicate> CopyOf(const CPredicate& source) {
-  RefHandle<CPredicate> copy(new CPredicate());
-  copy->SetPredicateString(source.ToString(false));
-  return copy;
 }
 
 // Marks `*index` as passing initializer `k` around until the scope ends.
@@ -154,8 +149,10 @@ void PassThroughPartners(const POSNode::ChildList& children, std::size_t head,
       return;
     }
     // A script may hand on a predicate held elsewhere (another node's
-    // initializer); the pass writes only into a predicate of its own.
-    if (r != acc) acc = CopyOf(*r);
+    // initializer); the pass writes only into a predicate of its own, a
+    // copy of the object with its variables (its text would lose them, and
+    // a literal holding "/" would not read back).
+    if (r != acc) acc = r->Copy();
   }
 }
 

@@ -57,7 +57,10 @@ std::string CPredicate::RunFunctionCall(const std::string& function,
   if (value.IsEmpty()) {
     throw CMathematicalError("The function call gave no value.");
   }
-  return ValueToString(value, 0);
+  // The value's plain text, as any script value converts: an object gives
+  // its toString text ("[object Predicate]" for a Predicate), not its
+  // construction string.
+  return ToNativeString(value);
 }
 
 bool CPredicate::MathematicalEvaluation(const RefHandle<CFiller>& filler) {

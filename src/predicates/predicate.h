@@ -202,6 +202,12 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   virtual RefHandle<CPredicate> CreatePredicate(const std::string& s,
                                                 CPredicate* parent) const;
 
+  // A predicate equal to this one that shares nothing with it: the same
+  // primitive and inference count, every filler copied with its
+  // alternatives and nested predicate, and the variables with copies of
+  // their values. Its parent is `parent`; it is not aborted.
+  RefHandle<CPredicate> Copy(CPredicate* parent = nullptr) const;
+
   // Adds the names of this tree's variables that `variables` lacks, this
   // predicate first, then the nested ones depth first in role order.
   virtual void CollectVariables(VariableMap& variables) const;

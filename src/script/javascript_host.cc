@@ -662,11 +662,11 @@ void SetSyntacticContext(const std::string& text) {
   State().syntactic_context = text;
 }
 
-std::string ScriptStringLiteral(const std::string& text) {
-  std::string literal = "\"";
+std::string ScriptStringLiteral(const std::string& text, char quote) {
+  std::string literal(1, quote);
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (c == quote || c == '\\') {
       literal += '\\';
       literal += c;
     } else if (u < 0x20 || u == 0x7F) {
@@ -677,7 +677,11 @@ std::string ScriptStringLiteral(const std::string& text) {
       literal += c;
     }
   }
-  return literal + "\"";
+  return literal + quote;
+}
+
+std::string SequenceStatement(const std::string& key) {
+  return "curSequence = " + ScriptStringLiteral(key, '\'') + ";";
 }
 
 }  // namespace quenlix

@@ -114,8 +114,8 @@ ScriptFailure CurrentScriptPlace(v8::Isolate* isolate);
 // - a native callback's failure is rethrown as it was thrown;
 // - a run over its time budget or the heap cap throws ScriptStoppedError
 //   (script_budget.h), which outweighs the failures it caused.
-// Unless `noTrace`, every failure but a stop is also noted (NoteScriptFailure) with
-// its place: a native failure at the script line whose call failed, except
+// Unless `noTrace`, every failure but a stop is also noted (NoteScriptFailure)
+// with its place: a native failure at the script line whose call failed, except
 // a ScriptError of a nested run, which that run has noted already.
 v8::Local<v8::Value> ExecuteScript(
     v8::Local<v8::Context> context, const std::string& source,
@@ -142,7 +142,12 @@ std::string ValueToString(v8::Local<v8::Value> value, int mode);
 // `text` as a double-quoted script string literal that reads back as the
 // same bytes, whatever it holds: quotes, backslashes and control bytes are
 // escaped, so the text can never end the literal or become code.
-std::string ScriptStringLiteral(const std::string& text);
+// `quote` is the quote character, '"' or '\''.
+std::string ScriptStringLiteral(const std::string& text, char quote = '"');
+
+// The statement that sets the global curSequence to `key`, the key in
+// single quotes as the trace of the run context shows it.
+std::string SequenceStatement(const std::string& key);
 
 // A one-byte V8 string of `text`.
 v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,
