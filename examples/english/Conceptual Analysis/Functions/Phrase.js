@@ -178,7 +178,9 @@ function verbPhrase(k, shape) {
       ok = put(vp, "S_OBJ", k[1].pred);
       break;
     case "VG NP NP":
-      ok = put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
+      // A relative clause does not end before a second object.
+      ok = k[1].pred.indexOf("/REL:") < 0 && k[1].pred.indexOf("[REL:") < 0 &&
+           put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
       break;
     case "VG PREP": case "VG ADV":
       ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
@@ -230,7 +232,7 @@ function verbPhrase(k, shape) {
     default: {
       // A complement clause, with or without "that" and an indirect object.
       var last = k[k.length - 1];
-      if (last.pos != "CLAUSE") return "";
+      if (last.pos != "CLAUSE" || last.pred.indexOf("MODE:QUESTION") >= 0) return "";
       ok = put(vp, "S_THAT", last.pred) && (k.length < 3 || k[1].pos != "NP" ||
                                             put(vp, "S_IOBJ", k[1].pred));
     }
