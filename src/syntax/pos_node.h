@@ -27,7 +27,8 @@
 //
 // Predicates. A node holds the initializers its word script registers and
 // the result predicates its calculation accepted. The calculation itself
-// (CalculatePredicates) belongs to the analysis and is defined there.
+// (CalculatePredicates) is the work of the NodeCalculator that the engine
+// installs (syntax/node_calculator.h).
 #ifndef QUENLIX_SYNTAX_POS_NODE_H_
 #define QUENLIX_SYNTAX_POS_NODE_H_
 
@@ -307,6 +308,9 @@ class POSNode : public JSObjectSupport<POSNode> {
   std::string TraceHeading() const override;
 
  private:
+  // The calculation state is read and changed by the calculator only.
+  friend class NodeCalculator;
+
   // The key, built now unless the kept one is still valid.
   const std::string& CurrentKey() const;
   // Called before a change of what the key shows.
@@ -322,11 +326,6 @@ class POSNode : public JSObjectSupport<POSNode> {
   // True without a filter, else when Match gives 0.
   static bool Passes(const POSNode& candidate, const POSNode* filter);
   RefHandle<POSNode> FindDescendant(const POSNode* filter);
-  // The three stages of CalculatePredicates and the two passes of its
-  // composition stage, defined with it.
-  void RunStages(const std::string& text);
-  std::size_t CollectInitializers();
-  void ComposeChildren(const std::string& text, std::size_t found);
 
   // What a parse reads most comes first, in the first two cache lines.
   POSEntry pos_entry_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "predicates/predicate.h"
+#include "syntax/node_calculator.h"
 #include "syntax/pos_node.h"
 
 namespace quenlix {
@@ -134,6 +135,43 @@ TEST(POSNodePredicatesTest, PrepareTreeEmptiesPredicatesAndSetsTheEnvironment) {
     EXPECT_TRUE(n->GetResultPredicates().empty());
     EXPECT_EQ(&environment, n->scriptEnvironment);
   }
+}
+
+// Answers every request with the node's spelling and the text, and marks
+// the node's calculation state, so that the delegation can be seen.
+class EchoCalculator : public NodeCalculator {
+ public:
+  std::vector<RefHandle<CPredicate>> CalculatePredicates(
+      POSNode& node, const std::string& text) override {
+    StateOf(node).processed = true;
+    return {Read("PP[NODE:" + node.Render(0) + "/TEXT:" + text + "]")};
+  }
+};
+
+// Installs a calculator for one test and gives back the one before.
+class CalculatorScope {
+ public:
+  explicit CalculatorScope(NodeCalculator* calculator)
+      : saved_(InstalledNodeCalculator()) {
+    SetNodeCalculator(calculator);
+  }
+  ~CalculatorScope() { SetNodeCalculator(saved_); }
+
+ private:
+  NodeCalculator* saved_;
+};
+
+TEST(POSNodePredicatesTest, CalculatePredicatesIsTheInstalledCalculatorsWork) {
+  Node node = Leaf("dog");
+  EchoCalculator echo;
+  {
+    CalculatorScope scope(&echo);
+    EXPECT_EQ(std::vector<std::string>{"PP[NODE:dog/TEXT:x]"},
+              Texts(node->CalculatePredicates("x")));
+    EXPECT_TRUE(node->IsProcessed());
+  }
+  CalculatorScope none(nullptr);
+  EXPECT_THROW(node->CalculatePredicates(""), std::logic_error);
 }
 
 }  // namespace
