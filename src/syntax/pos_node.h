@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/pos_entry.h"
@@ -344,6 +345,12 @@ class POSNode : public JSObjectSupport<POSNode> {
   std::string construction_line_;  // rule that built the node
   std::string data_;               // free text; part of the key
   std::vector<RefHandle<CPredicate>> initializers_;
+  // initializers_[0, indexed_initializers_) by EqualityHash, so that the
+  // duplicate check of AddInitializer compares only the predicates that may
+  // be equal. Initializers appended elsewhere are indexed at the next check;
+  // an initializer changed after it was indexed is found by its old hash.
+  std::unordered_multimap<std::size_t, std::size_t> initializer_index_;
+  std::size_t indexed_initializers_ = 0;
   std::vector<RefHandle<CPredicate>> result_predicates_;
   std::int32_t total_nodes_under_;  // as of the last CountNodesUnder
   std::int32_t sort_mode_;
