@@ -405,9 +405,9 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
   ScriptBudget budget(isolate, name);
   bool stopped = false;
   ScriptFailure place;
+  bool ran = false;
   {
     v8::TryCatch caught(isolate);
-    bool ran;
     {
       DepthGuard depth;
       ran = first->Run(context).ToLocal(&result);
@@ -442,7 +442,9 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
     }
   }
 
-  const bool failed = stopped || failure || !error.empty();
+  // Whether the run completed decides, not the error text: a thrown "" or
+  // [] has an empty text and is a failure all the same.
+  const bool failed = stopped || failure || !ran || !error.empty();
   if (tracing) {
     std::string result_text;
     if (failed) {
