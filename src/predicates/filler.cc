@@ -341,6 +341,28 @@ bool CFiller::IsEqual(const CFiller& other) const {
   }
 }
 
+std::size_t CFiller::EqualityHash() const {
+  std::size_t hash = 0;
+  for (const CFiller* f = this; f != nullptr; f = f->alternative_.get()) {
+    std::size_t part = static_cast<std::size_t>(f->kind_);
+    switch (f->kind_) {
+      case FillerKind::Predicate:
+        if (f->subPredicate_)
+          part = part * 31 + f->subPredicate_->EqualityHash();
+        break;
+      case FillerKind::Variable:
+      case FillerKind::Null:
+      case FillerKind::Defined:
+        break;
+      default:
+        part = part * 31 + std::hash<std::string>()(f->text_);
+        break;
+    }
+    hash = hash * 1000003 + part;
+  }
+  return hash;
+}
+
 MatchResult CFiller::Compare(const std::string& role,
                              const RefHandle<CFiller>& pattern_filler) {
   if (!pattern_filler) return NO;

@@ -405,6 +405,15 @@ bool CPredicate::IsEqual(const RefHandle<CPredicate>& other) const {
   return true;
 }
 
+std::size_t CPredicate::EqualityHash() const {
+  std::size_t hash = static_cast<std::size_t>(primitive_);
+  for (const auto& [role, filler] : pairs_) {
+    hash = hash * 1000003 + std::hash<std::string>()(role);
+    hash = hash * 31 + (filler ? filler->EqualityHash() + 1 : 0);
+  }
+  return hash;
+}
+
 void CPredicate::KeepAlive() { KeptAlive().emplace_back(this); }
 
 void CPredicate::ReleaseKeptAlive() {

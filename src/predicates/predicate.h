@@ -182,6 +182,8 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   std::string Inspect(int indent) const override;
   // Same primitive and pairwise equal fillers; variables are not compared.
   virtual bool IsEqual(const RefHandle<CPredicate>& other) const;
+  // A hash of what IsEqual compares: equal predicates have equal hashes.
+  std::size_t EqualityHash() const;
   // Adds a reference to this predicate to the process-wide list that keeps
   // script-made predicates alive; twice keeps two references.
   virtual void KeepAlive();

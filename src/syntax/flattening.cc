@@ -164,6 +164,12 @@ std::vector<std::string> ExpandAlternatives(const std::string& line) {
   return variants;
 }
 
+bool ExpandRuleLine(const std::string& line, std::vector<std::string>* rules) {
+  AlternativeLabels alternatives;
+  rules->clear();
+  return ExpandVariants(ExpandOptionalGroups(line), alternatives, *rules);
+}
+
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file) {
   // The optional variants go to the temporary file as the first pass's

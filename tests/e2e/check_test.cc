@@ -308,7 +308,29 @@ TEST(CheckTest, GrammarFaults) {
   const std::string rules =
       "NP: [DET] [NOUN] -> NP\nS: [NP] [VERB] -> SENTENCE\n";
   const std::string more = rules + "VP: [VERB] [NP] -> NP\n";
+  // Lines the flattening skips for giving too many rules: sixteen optional
+  // groups (65,536 rules), and seven groups of four alternatives (16,384);
+  // twelve optional groups give 4,096 and are kept.
+  std::string sixteen = "NP:";
+  for (int i = 0; i < 16; ++i) sixteen += " ([DET])";
+  std::string seven = "NP:";
+  for (int i = 0; i < 7; ++i) seven += " [DET | NOUN | VERB | NP]";
+  std::string twelve = "NP:";
+  for (int i = 0; i < 12; ++i) twelve += " ([DET])";
+  const std::string too_many =
+      "error: skipped: the line gives more than 4096 rules (each optional "
+      "group doubles them, each group of alternatives multiplies them)\n";
+  const std::string kept_lines = rules + twelve + " [NOUN] -> NP\n";
+  const std::string skipped_lines = rules + sixteen + " [NOUN] -> NP\n" +
+                                    seven + " -> NP\n" + twelve +
+                                    " [NOUN] -> NP\n";
   ExpectReports({
+      {kGrammar, kept_lines.c_str(), "", "0 errors, 0 warnings\n"},
+      {kGrammar, skipped_lines.c_str(),
+       ("SyntaxTransform.txt:3: " + too_many +
+        "SyntaxTransform.txt:4: " + too_many)
+           .c_str(),
+       "2 errors, 0 warnings\n"},
       {kGrammar, (rules + "NP [DET] [NOUN] NP\n").c_str(),
        "SyntaxTransform.txt:3: warning: ignored: neither a rule (name: [A] "
        "[B] -> C) nor MAXRECURSIVITY: n\n",
