@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "analysis/node_calculation.h"
 #include "common/calculation_context.h"
 #include "common/ref_handle.h"
 #include "script/javascript_host.h"
@@ -47,6 +48,8 @@ class ScriptSession {
                             const GlobalFunctionTable* functions) {
     InitializeJavascript(argv0);
     if (functions != nullptr) RegisterGlobalFunctions(*functions);
+    // As the engine does, for benchmarks that calculate without one.
+    SetNodeCalculator(&ScriptedNodeCalculator());
     return JavascriptIsolate();
   }
 

@@ -56,8 +56,7 @@ void SetSequenceVariable(StackBasedContext* run_context, std::int32_t seq) {
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope scope(isolate);
   const std::string key = SequenceKey(CurrentContext()->GetID(), seq);
-  ExecuteScript(run_context->Get(isolate),
-                "curSequence = " + ScriptStringLiteral(key) + ";", kScriptName,
+  ExecuteScript(run_context->Get(isolate), SequenceStatement(key), kScriptName,
                 false);
 }
 

@@ -2,8 +2,11 @@
 // rule script, then the composition of the children, whose initializers are
 // passed through the sibling word scripts and joined by the "Hooks" function
 // script.
+#include "analysis/node_calculation.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,8 +17,10 @@
 #include "predicates/predicate.h"
 #include "predicates/provenance.h"
 #include "script/javascript_host.h"
+#include "script/scope_isolation.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
+#include "syntax/node_calculator.h"
 #include "syntax/pos_node.h"
 
 namespace quenlix {
@@ -68,14 +73,27 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
                                ScriptStringLiteral(previous) + ")";
       v8::Isolate* isolate = JavascriptIsolate();
       v8::HandleScope scope(isolate);
-      StackBasedContext context(isolate);
-      v8::Local<v8::Value> value = ExecuteFunctionCall(
-          context.Get(isolate), "Hooks", call, "POSNode::Hooks");
-      acc.SetPredicateString(ValueToString(value, 0));
+      // One of the two holds the call's context.
+      std::unique_ptr<ScopeRun> scoped;
+      std::unique_ptr<StackBasedContext> holder;
+      v8::Local<v8::Context> context;
+      v8::Local<v8::Value> value;
+      if (ScopeIsolationWanted()) {
+        scoped = std::make_unique<ScopeRun>(isolate);
+        context = scoped->context();
+        value = ExecuteFunctionCallInScope(*scoped, "Hooks", call,
+                                           "POSNode::Hooks");
+      } else {
+        holder = std::make_unique<StackBasedContext>(isolate);
+        context = holder->Get(isolate);
+        value = ExecuteFunctionCall(context, "Hooks", call, "POSNode::Hooks");
+      }
+      // The plain text of the value: a Predicate object returned reads as
+      // "[object Predicate]", which fails, and the junction falls back.
+      acc.SetPredicateString(ToNativeString(value));
       if (ProvenanceRecording()) {
         RecordPredicatePairs(
-            acc,
-            FunctionLine(context.Get(isolate), kHooksPath, "entityJunction"),
+            acc, FunctionLine(context, kHooksPath, "entityJunction"),
             "the junction of " + node, {current, previous});
       }
       return;
@@ -85,13 +103,6 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
   acc.SetPredicateString("AND[VALUE1:" + current + "/VALUE2:" + previous + "]");
   RecordPredicatePairs(acc, "the junction's AND (no usable Hooks script)",
                        "the junction of " + node, {current, previous});
-}
-
-// A predicate of its own with the construction string of `source`.
-RefHandle<CPredicate> CopyOf(const CPredicate& source) {
-  RefHandle<CPredicate> copy(new CPredicate());
-  copy->SetPredicateString(source.ToString(false));
-  return copy;
 }
 
 // Marks `*index` as passing initializer `k` around until the scope ends.
@@ -154,121 +165,142 @@ void PassThroughPartners(const POSNode::ChildList& children, std::size_t head,
       return;
     }
     // A script may hand on a predicate held elsewhere (another node's
-    // initializer); the pass writes only into a predicate of its own.
-    if (r != acc) acc = CopyOf(*r);
+    // initializer); the pass writes only into a predicate of its own, a
+    // copy of the object with its variables (its text would lose them, and
+    // a literal holding "/" would not read back).
+    if (r != acc) acc = r->Copy();
   }
 }
 
-}  // namespace
+// The calculation the program installs. State is a node's calculation
+// state (NodeCalculator::StateOf).
+class ScriptedCalculator : public NodeCalculator {
+ public:
+  PredicateList CalculatePredicates(POSNode& node,
+                                    const std::string& text) override;
 
-std::vector<RefHandle<CPredicate>> POSNode::CalculatePredicates(
-    const std::string& text) {
-  if (calculation_index_ != -1) {
-    if (calculation_index_ < 0 ||
-        static_cast<std::size_t>(calculation_index_) >= initializers_.size()) {
+ private:
+  // The three stages, and the two passes of the composition stage.
+  void RunStages(POSNode& node, const std::string& text);
+  std::size_t CollectInitializers(POSNode& node);
+  void ComposeChildren(POSNode& node, const std::string& text,
+                       std::size_t found);
+};
+
+PredicateList ScriptedCalculator::CalculatePredicates(POSNode& node,
+                                                      const std::string& text) {
+  State state = StateOf(node);
+  if (state.index != -1) {
+    if (state.index < 0 ||
+        static_cast<std::size_t>(state.index) >= state.initializers.size()) {
       return {};
     }
-    return {initializers_[calculation_index_]};
+    return {state.initializers[state.index]};
   }
-  if (!text.empty()) result_predicates_.clear();
-  if (!result_predicates_.empty() && calculation_stage_ == 0) {
-    return result_predicates_;
-  }
-  const std::int32_t saved = calculation_stage_;
+  if (!text.empty()) state.results.clear();
+  if (!state.results.empty() && state.stage == 0) return state.results;
+  const std::int32_t saved = state.stage;
   if (saved == 3) throw new std::runtime_error("Infinite loop detected!");
   {
-    CalculationScope scope(this, &calculation_stage_);
+    CalculationScope scope(&node, &state.stage);
     try {
-      RunStages(text);
+      RunStages(node, text);
     } catch (const std::exception& e) {
-      result_predicates_.clear();
+      state.results.clear();
       if (FailureReasonsWanted()) {
         Output("FAILURE REASON: Exception: %s.\n", e.what());
       }
     }
   }
-  if (result_predicates_.empty()) return {};
+  if (state.results.empty()) return {};
   if (saved == 0) {
-    processed_ = true;
-    return result_predicates_;
+    state.processed = true;
+    return state.results;
   }
   PredicateList results;
-  results.swap(result_predicates_);
+  results.swap(state.results);
   return results;
 }
 
-void POSNode::RunStages(const std::string& text) {
-  RefHandle<POSNode> self(this);
+void ScriptedCalculator::RunStages(POSNode& node, const std::string& text) {
+  State state = StateOf(node);
+  RefHandle<POSNode> self(&node);
   bool ok = false;
-  if (calculation_stage_ == 1) {
+  if (state.stage == 1) {
     RefHandle<CPredicate> fresh(new CPredicate());
     fresh->Abort();
-    RefHandle<CPredicate> r =
-        RunPredicateScript(pos_entry_.name(), kPOSScript, fresh, self, &ok);
-    if (Usable(r)) AddResultPredicate(r, false);
-    calculation_stage_ = ok ? 0 : 2;
+    RefHandle<CPredicate> r = RunPredicateScript(node.GetPOSEntry().name(),
+                                                 kPOSScript, fresh, self, &ok);
+    if (Usable(r)) node.AddResultPredicate(r, false);
+    state.stage = ok ? 0 : 2;
   }
-  if (calculation_stage_ == 2) {
-    if (construction_line_.empty()) {
-      calculation_stage_ = 3;
+  if (state.stage == 2) {
+    const std::string rule = node.GetConstructionLine();
+    if (rule.empty()) {
+      state.stage = 3;
     } else {
       RefHandle<CPredicate> fresh(new CPredicate());
       fresh->Abort();
-      RefHandle<CPredicate> r = RunPredicateScript(
-          construction_line_, kPermutationScript, fresh, self, &ok);
-      if (Usable(r)) AddResultPredicate(r, false);
-      calculation_stage_ = ok ? 0 : 3;
+      RefHandle<CPredicate> r =
+          RunPredicateScript(rule, kPermutationScript, fresh, self, &ok);
+      if (Usable(r)) node.AddResultPredicate(r, false);
+      state.stage = ok ? 0 : 3;
     }
   }
-  if (calculation_stage_ == 3) {
-    if (children_.empty()) {
+  if (state.stage == 3) {
+    if (state.children.empty()) {
       RefHandle<CPredicate> r = RunPredicateScript(
-          Render(0), kWordScript, RefHandle<CPredicate>(new CPredicate()), self,
-          &ok);
-      if (Usable(r)) AddResultPredicate(r, false);
+          node.Render(0), kWordScript, RefHandle<CPredicate>(new CPredicate()),
+          self, &ok);
+      if (Usable(r)) node.AddResultPredicate(r, false);
     } else {
       std::size_t found = 1;
-      if (text.empty()) found = CollectInitializers();
-      ComposeChildren(text, found);
+      if (text.empty()) found = CollectInitializers(node);
+      ComposeChildren(node, text, found);
     }
-    calculation_stage_ = 0;
+    state.stage = 0;
   }
 }
 
-std::size_t POSNode::CollectInitializers() {
+std::size_t ScriptedCalculator::CollectInitializers(POSNode& node) {
+  const POSNode::ChildList& children = StateOf(node).children;
   std::size_t found = 0;
-  for (const RefHandle<POSNode>& child : children_) {
+  for (const RefHandle<POSNode>& child : children) {
+    std::vector<RefHandle<CPredicate>>& initializers =
+        StateOf(*child).initializers;
     bool ok = false;
     RunPredicateScript(child->Render(0), kWordScript,
                        RefHandle<CPredicate>(new CPredicate()), child, &ok);
     if (!child->IsLeaf()) {
       for (const RefHandle<CPredicate>& p : child->CalculatePredicates("")) {
-        if (p->GetPrimitive() != UNSET) child->initializers_.push_back(p);
+        if (p->GetPrimitive() != UNSET) initializers.push_back(p);
       }
     }
-    if (children_.size() == 1) {
-      for (const RefHandle<CPredicate>& p : child->initializers_) {
-        AddResultPredicate(p, false);
+    if (children.size() == 1) {
+      for (const RefHandle<CPredicate>& p : initializers) {
+        node.AddResultPredicate(p, false);
       }
     }
-    found += child->initializers_.size();
+    found += initializers.size();
   }
   return found;
 }
 
-void POSNode::ComposeChildren(const std::string& text, std::size_t found) {
+void ScriptedCalculator::ComposeChildren(POSNode& node, const std::string& text,
+                                         std::size_t found) {
+  const POSNode::ChildList& children = StateOf(node).children;
   const bool wanted = FailureReasonsWanted();
-  for (std::size_t j = 0; j < children_.size(); ++j) {
-    POSNode& head = *children_[j];
+  for (std::size_t j = 0; j < children.size(); ++j) {
+    State head = StateOf(*children[j]);
     if (found == 0 && wanted) {
       Output(
           "FAILURE REASON (potential): No initializer was found while "
           "calculating the node %s.\n",
-          Render(0).c_str());
+          node.Render(0).c_str());
     }
     PredicateList items;
     if (text.empty()) {
-      items = head.initializers_;
+      items = head.initializers;
     } else {
       if (j > 0) continue;
       RefHandle<CPredicate> given(new CPredicate());
@@ -281,20 +313,27 @@ void POSNode::ComposeChildren(const std::string& text, std::size_t found) {
           acc->GetPrimitive() != UNSET ? acc->ToString(false) : "";
       acc->SetPredicateString(items[k]->ToString(false));
       {
-        IndexScope passing(&head.calculation_index_,
+        IndexScope passing(&head.index,
                            text.empty() ? static_cast<std::int32_t>(k) : -1);
         acc->ClearAborted();
-        PassThroughPartners(children_, j, text.empty(), wanted, acc);
+        PassThroughPartners(children, j, text.empty(), wanted, acc);
       }
       if (!acc->IsAborted() && !previous.empty()) {
         EntityJunction(*acc, previous,
-                       ProvenanceRecording() ? DescribeNode(this) : "");
+                       ProvenanceRecording() ? DescribeNode(&node) : "");
       }
     }
     if (!acc->IsAborted() && acc->GetPrimitive() != UNSET) {
-      AddResultPredicate(acc, false);
+      node.AddResultPredicate(acc, false);
     }
   }
+}
+
+}  // namespace
+
+NodeCalculator& ScriptedNodeCalculator() {
+  static auto* calculator = new ScriptedCalculator();
+  return *calculator;
 }
 
 }  // namespace quenlix

@@ -61,20 +61,47 @@ std::string VFormat(const char* format, va_list args) {
   }
 }
 
-// Whether a status line is on the terminal now.
-bool g_status_shown = false;
+// The status line: its text ("" when there is none) and whether it is on
+// the terminal now. It is taken away before anything else is written there
+// and drawn again once a write has ended its line, so that it always stands
+// on a line of its own below the rest.
+struct StatusLine {
+  std::string text;
+  bool shown = false;
+};
+
+StatusLine& Status() {
+  static auto* status = new StatusLine();
+  return *status;
+}
 
 void EraseStatusLine() {
-  if (!g_status_shown) return;
-  g_status_shown = false;
+  StatusLine& status = Status();
+  if (!status.shown) return;
+  status.shown = false;
   std::fputs("\r\x1b[K", stderr);
   std::fflush(stderr);
 }
 
+void DrawStatusLine() {
+  StatusLine& status = Status();
+  if (status.shown || status.text.empty()) return;
+  std::fwrite(status.text.data(), 1, status.text.size(), stderr);
+  std::fflush(stderr);
+  status.shown = true;
+}
+
+bool EndsLine(const std::string& text) {
+  return !text.empty() && text.back() == '\n';
+}
+
 void WriteConsole(const std::string& text) {
-  EraseStatusLine();
+  // Standard output elsewhere than on the terminal cannot meet the line.
+  const bool shared = !Status().text.empty() && isatty(STDOUT_FILENO) == 1;
+  if (shared) EraseStatusLine();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+  if (shared && EndsLine(text)) DrawStatusLine();
 }
 
 // Writes `text` to the log opened with `mode`. The first failure of a run
@@ -134,6 +161,7 @@ void ErrorOutput(const char* format, ...) {
   EraseStatusLine();
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+  if (EndsLine(text)) DrawStatusLine();
 }
 
 bool ErrorStreamIsTerminal() { return isatty(STDERR_FILENO) == 1; }
@@ -141,10 +169,8 @@ bool ErrorStreamIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 void ShowStatusLine(const std::string& text) {
   if (!ErrorStreamIsTerminal()) return;
   EraseStatusLine();
-  if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-  g_status_shown = true;
+  Status().text = text;
+  DrawStatusLine();
 }
 
 std::string FormatString(const char* format, ...) {

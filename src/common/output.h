@@ -46,8 +46,10 @@ bool ErrorStreamIsTerminal();
 
 // Draws `text` as the status line at the end of standard error, in place
 // of the one before; an empty text removes it. Does nothing unless
-// standard error is a terminal. Every later write to the console or to
-// standard error removes the line first; the next call draws it again.
+// standard error is a terminal. Until it is removed, the line stays below
+// everything else written to the terminal: each write to standard error,
+// or to standard output when that is the terminal too, takes it away
+// first and draws it again once the write has ended its line.
 void ShowStatusLine(const std::string& text);
 
 // printf-style formatting into per-thread scratch buffers that grow when a

@@ -60,6 +60,10 @@ bool ReadSourceEntry(const std::string& line, SourceEntry& entry) {
   if (entry.has_datum) {
     entry.pos = std::move(captures[0]);
     entry.datum = std::move(captures[1]);
+    // The data file holds one datum per line and a load skips empty lines,
+    // so an empty datum could not be read back; its token's data is empty
+    // without it all the same.
+    entry.has_datum = !entry.datum.empty();
   }
   return true;
 }

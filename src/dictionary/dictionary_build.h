@@ -24,6 +24,7 @@ struct SourceEntry {
 
 // Splits `line` into `entry`; false, leaving `entry` as it was, when the
 // line has fewer than three fields. Text after the datum's ")" is ignored.
+// An empty datum, "POS()", is read as no datum.
 bool ReadSourceEntry(const std::string& line, SourceEntry& entry);
 
 // Whether `pos` holds " & " or " | ", which separate the parts of a node

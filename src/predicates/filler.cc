@@ -217,6 +217,49 @@ void CFiller::ReadPart(const std::string& part) {
   text_ = part;
 }
 
+namespace {
+
+// Whether `text`, printed as it is after a role, would end its pair early
+// or run into the next one: a pair separator outside quotes and brackets,
+// or an odd number of quotes, which leaves the reader inside quotes.
+bool BreaksPairList(const std::string& text) {
+  int depth = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      if (c == '[') {
+        ++depth;
+      } else if (c == ']') {
+        --depth;
+      } else if ((c == '/' || c == '\n') && depth == 0) {
+        return true;
+      }
+    }
+  }
+  return quoted;
+}
+
+// A literal read from a construction string never breaks the pair list; one
+// set by a script may ("a/b", "it's"). Such a text is printed in quotes,
+// each quote inside doubled so that the count stays even: the reader then
+// sees one quoted literal, whose text prints again as itself. A text that
+// is quoted already was read so and prints as it is, like every other.
+std::string PrintedLiteral(const std::string& text) {
+  const bool quoted =
+      !text.empty() && text.front() == '\'' && text.back() == '\'';
+  if (quoted || !BreaksPairList(text)) return text;
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+}  // namespace
+
 std::string CFiller::PrintOne(bool pretty) const {
   switch (kind_) {
     case FillerKind::Predicate:
@@ -236,6 +279,7 @@ std::string CFiller::PrintOne(bool pretty) const {
     case FillerKind::Not:
       return "!" + text_;
     case FillerKind::Literal:
+      return PrintedLiteral(text_);
     case FillerKind::CurrentTime:
       return text_;
   }
@@ -295,6 +339,28 @@ bool CFiller::IsEqual(const CFiller& other) const {
     a = a->alternative_.get();
     b = b->alternative_.get();
   }
+}
+
+std::size_t CFiller::EqualityHash() const {
+  std::size_t hash = 0;
+  for (const CFiller* f = this; f != nullptr; f = f->alternative_.get()) {
+    std::size_t part = static_cast<std::size_t>(f->kind_);
+    switch (f->kind_) {
+      case FillerKind::Predicate:
+        if (f->subPredicate_)
+          part = part * 31 + f->subPredicate_->EqualityHash();
+        break;
+      case FillerKind::Variable:
+      case FillerKind::Null:
+      case FillerKind::Defined:
+        break;
+      default:
+        part = part * 31 + std::hash<std::string>()(f->text_);
+        break;
+    }
+    hash = hash * 1000003 + part;
+  }
+  return hash;
 }
 
 MatchResult CFiller::Compare(const std::string& role,

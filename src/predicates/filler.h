@@ -121,6 +121,8 @@ class CFiller {
   // comparisons) or equal nested predicates (Predicate). Any two variables
   // are equal, whatever their names.
   virtual bool IsEqual(const CFiller& other) const;
+  // A hash of what IsEqual compares: equal fillers have equal hashes.
+  std::size_t EqualityHash() const;
 
   // This filler as a condition value against `pattern`: nested NOT, AND and
   // OR predicates are looked through, a comparison filler is compared, and

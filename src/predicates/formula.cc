@@ -14,6 +14,7 @@
 #include "predicates/decimal_number.h"
 #include "predicates/predicate.h"
 #include "script/javascript_host.h"
+#include "script/scope_isolation.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
 
@@ -49,15 +50,26 @@ std::string CPredicate::RunFunctionCall(const std::string& function,
                                         const std::string& expression) const {
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope scope(isolate);
-  StackBasedContext call(isolate);
-  v8::Local<v8::Context> context = call.Get(isolate);
-  CopySharedGlobals(isolate, context);
-  v8::Local<v8::Value> value = ExecuteFunctionCall(
-      context, function, "\r\n" + expression, "CPredicate::SetPredicateString");
+  const std::string call = "\r\n" + expression;
+  const char* const name = "CPredicate::SetPredicateString";
+  v8::Local<v8::Value> value;
+  if (ScopeIsolationWanted()) {
+    ScopeRun run(isolate);
+    CopySharedGlobals(isolate, run.context());
+    value = ExecuteFunctionCallInScope(run, function, call, name);
+  } else {
+    StackBasedContext holder(isolate);
+    v8::Local<v8::Context> context = holder.Get(isolate);
+    CopySharedGlobals(isolate, context);
+    value = ExecuteFunctionCall(context, function, call, name);
+  }
   if (value.IsEmpty()) {
     throw CMathematicalError("The function call gave no value.");
   }
-  return ValueToString(value, 0);
+  // The value's plain text, as any script value converts: an object gives
+  // its toString text ("[object Predicate]" for a Predicate), not its
+  // construction string.
+  return ToNativeString(value);
 }
 
 bool CPredicate::MathematicalEvaluation(const RefHandle<CFiller>& filler) {

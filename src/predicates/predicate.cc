@@ -81,6 +81,53 @@ RefHandle<CPredicate> CPredicate::CreatePredicate(const std::string& s,
   return created;
 }
 
+namespace {
+
+// `filler` and its alternatives as fillers of `owner`, nested predicates
+// copied under it.
+RefHandle<CFiller> CopyFiller(const CFiller& filler, CPredicate* owner) {
+  RefHandle<CFiller> first;
+  CFiller* last = nullptr;
+  for (const CFiller* from = &filler; from != nullptr;
+       from = from->GetAlternative().get()) {
+    RefHandle<CFiller> copy(
+        new CFiller(owner, from->GetKind(), from->GetText()));
+    if (from->GetSubPredicate())
+      copy->SetSubPredicate(from->GetSubPredicate()->Copy(owner));
+    CFiller* made = copy.get();
+    if (last == nullptr) {
+      first = std::move(copy);
+    } else {
+      last->SetAlternative(std::move(copy));
+    }
+    last = made;
+  }
+  return first;
+}
+
+}  // namespace
+
+RefHandle<CPredicate> CPredicate::Copy(CPredicate* parent) const {
+  RefHandle<CPredicate> copy(new CPredicate(parent));
+  copy->primitive_ = primitive_;
+  copy->inferenceCount_ = inferenceCount_;
+  for (const auto& pair : pairs_) {
+    if (pair.second) {
+      copy->pairs_[pair.first] = CopyFiller(*pair.second, copy.get());
+    } else {
+      copy->pairs_[pair.first] = RefHandle<CFiller>();
+    }
+  }
+  for (const auto& variable : variables_) {
+    std::vector<RefHandle<CFiller>>& values = copy->variables_[variable.first];
+    for (const RefHandle<CFiller>& value : variable.second) {
+      values.push_back(value ? CopyFiller(*value, copy.get())
+                             : RefHandle<CFiller>());
+    }
+  }
+  return copy;
+}
+
 void CPredicate::SetPredicateString(const std::string& s) {
   if (g_nesting >= kMaxNesting) throw NestingTooDeep();
   ++g_nesting;
@@ -344,6 +391,15 @@ bool CPredicate::IsEqual(const RefHandle<CPredicate>& other) const {
     if (!filler->IsEqual(*found->second)) return false;
   }
   return true;
+}
+
+std::size_t CPredicate::EqualityHash() const {
+  std::size_t hash = static_cast<std::size_t>(primitive_);
+  for (const auto& [role, filler] : pairs_) {
+    hash = hash * 1000003 + std::hash<std::string>()(role);
+    hash = hash * 31 + (filler ? filler->EqualityHash() + 1 : 0);
+  }
+  return hash;
 }
 
 void CPredicate::KeepAlive() { KeptAlive().emplace_back(this); }

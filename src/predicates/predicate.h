@@ -172,6 +172,8 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   std::string Inspect(int indent) const override;
   // Same primitive and pairwise equal fillers; variables are not compared.
   virtual bool IsEqual(const RefHandle<CPredicate>& other) const;
+  // A hash of what IsEqual compares: equal predicates have equal hashes.
+  std::size_t EqualityHash() const;
   // Adds a reference to this predicate to the process-wide list that keeps
   // script-made predicates alive; twice keeps two references.
   virtual void KeepAlive();
@@ -201,6 +203,12 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // throws. Does not use this predicate.
   virtual RefHandle<CPredicate> CreatePredicate(const std::string& s,
                                                 CPredicate* parent) const;
+
+  // A predicate equal to this one that shares nothing with it: the same
+  // primitive and inference count, every filler copied with its
+  // alternatives and nested predicate, and the variables with copies of
+  // their values. Its parent is `parent`; it is not aborted.
+  RefHandle<CPredicate> Copy(CPredicate* parent = nullptr) const;
 
   // Adds the names of this tree's variables that `variables` lacks, this
   // predicate first, then the nested ones depth first in role order.

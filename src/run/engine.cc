@@ -2,6 +2,7 @@
 #include "run/engine.h"
 
 #include "analysis/conceptual_analysis.h"
+#include "analysis/node_calculation.h"
 #include "script/script_library.h"
 #include "syntax/tokenizer.h"
 
@@ -14,6 +15,7 @@ Quenlix* g_current_engine = nullptr;
 
 Quenlix::Quenlix() {
   g_current_engine = this;
+  SetNodeCalculator(&ScriptedNodeCalculator());
   SetCurrentTestCases(&testCases, &currentTestCase);
 }
 

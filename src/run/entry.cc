@@ -1,7 +1,6 @@
 // Entry sequence: log, script environment, dictionary, test cases, run.
 #include "run/entry.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -9,7 +8,6 @@
 
 #include "common/calculation_context.h"
 #include "common/data_files.h"
-#include "common/exceptions.h"
 #include "common/output.h"
 #include "common/ref_handle.h"
 #include "predicates/predicate_script.h"
@@ -75,10 +73,9 @@ std::string SelectDictionarySource() {
     }
     return source;
   }
-  std::FILE* f = std::fopen(kFallbackMarkerFile, "w");
-  if (f == nullptr || std::fclose(f) != 0) {
-    throw FileWriteErrorException(kFallbackMarkerFile, errno);
-  }
+  // The marker only tells a later run with "streams.txt" to rebuild; a
+  // marker that cannot be made costs that rebuild, not this run.
+  if (std::FILE* f = std::fopen(kFallbackMarkerFile, "w")) std::fclose(f);
   return source;
 }
 

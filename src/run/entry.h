@@ -17,8 +17,8 @@ std::string ChosenDictionarySource();
 // ChosenDictionarySource, with the marker kept in step. With "streams.txt",
 // a marker left by a build from the fallback source is removed together
 // with "POSDictionary", so that the dictionary is built anew. With the
-// fallback the marker is created; a marker that cannot be written throws
-// FileWriteErrorException.
+// fallback the marker is created; a marker that cannot be created is passed
+// over and the fallback is the source all the same.
 std::string SelectDictionarySource();
 
 // The program's start-up in the working directory, shared with the tools

@@ -380,14 +380,13 @@ void KeepNativeFailure(v8::Isolate* isolate, std::exception_ptr failure) {
 namespace {
 
 // The work both forms of ExecuteScript share once the scripts are compiled:
-// the trace around the run, the run of `first` and then, if it completed,
-// of `second`, and the failures. `source` gives the text the trace and the
-// observer see; it is only made when one of them wants it.
+// the trace around the run, the run, and the failures. `source` gives the
+// text the trace and the observer see; it is only made when one of them
+// wants it.
 v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
                                 const std::function<std::string()>& source,
                                 const std::string& name, bool noTrace,
-                                v8::Local<v8::Script> first,
-                                v8::Local<v8::Script> second) {
+                                const ScriptRun& run) {
   v8::Isolate* isolate = context->GetIsolate();
   v8::EscapableHandleScope scope(isolate);
   HostState& state = State();
@@ -410,8 +409,7 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
     bool ran;
     {
       DepthGuard depth;
-      ran = first->Run(context).ToLocal(&result);
-      if (ran && !second.IsEmpty()) ran = second->Run(context).ToLocal(&result);
+      ran = run().ToLocal(&result);
     }
     failure = state.failure;
     state.failure = nullptr;
@@ -493,18 +491,16 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
     script = precompiled->BindToCurrentContext();
   }
   return scope.Escape(RunScripts(
-      context, [&source] { return source; }, name, noTrace, script,
-      v8::Local<v8::Script>()));
+      context, [&source] { return source; }, name, noTrace,
+      [&] { return script->Run(context); }));
 }
 
-v8::Local<v8::Value> ExecuteScriptParts(
+v8::Local<v8::Value> ExecuteScriptRun(
     v8::Local<v8::Context> context, const std::function<std::string()>& source,
-    const std::string& name, bool noTrace, v8::Local<v8::UnboundScript> first,
-    v8::Local<v8::Script> second) {
+    const std::string& name, bool noTrace, const ScriptRun& run) {
   v8::EscapableHandleScope scope(context->GetIsolate());
   v8::Context::Scope context_scope(context);
-  return scope.Escape(RunScripts(context, source, name, noTrace,
-                                 first->BindToCurrentContext(), second));
+  return scope.Escape(RunScripts(context, source, name, noTrace, run));
 }
 
 v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,
@@ -662,11 +658,11 @@ void SetSyntacticContext(const std::string& text) {
   State().syntactic_context = text;
 }
 
-std::string ScriptStringLiteral(const std::string& text) {
-  std::string literal = "\"";
+std::string ScriptStringLiteral(const std::string& text, char quote) {
+  std::string literal(1, quote);
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (c == quote || c == '\\') {
       literal += '\\';
       literal += c;
     } else if (u < 0x20 || u == 0x7F) {
@@ -677,7 +673,11 @@ std::string ScriptStringLiteral(const std::string& text) {
       literal += c;
     }
   }
-  return literal + "\"";
+  return literal + quote;
+}
+
+std::string SequenceStatement(const std::string& key) {
+  return "curSequence = " + ScriptStringLiteral(key, '\'') + ";";
 }
 
 }  // namespace quenlix

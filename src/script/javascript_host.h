@@ -114,24 +114,28 @@ ScriptFailure CurrentScriptPlace(v8::Isolate* isolate);
 // - a native callback's failure is rethrown as it was thrown;
 // - a run over its time budget or the heap cap throws ScriptStoppedError
 //   (script_budget.h), which outweighs the failures it caused.
-// Unless `noTrace`, every failure but a stop is also noted (NoteScriptFailure) with
-// its place: a native failure at the script line whose call failed, except
+// Unless `noTrace`, every failure but a stop is also noted (NoteScriptFailure)
+// with its place: a native failure at the script line whose call failed, except
 // a ScriptError of a nested run, which that run has noted already.
 v8::Local<v8::Value> ExecuteScript(
     v8::Local<v8::Context> context, const std::string& source,
     const std::string& name, bool noTrace,
     v8::Local<v8::UnboundScript> precompiled = v8::Local<v8::UnboundScript>());
 
-// As ExecuteScript of one text that runs as two scripts in `context`:
-// `first` (compiled with no context), then, when it completed, `second`
-// (compiled in `context`), whose completion value is the result. The trace
-// and the run observer see the whole text, which `source` gives; it is only
-// asked for when one of them wants it. The caller makes sure the two parts
-// run as the whole text would.
-v8::Local<v8::Value> ExecuteScriptParts(
+// The work of a run whose scripts are compiled already: it runs them in
+// the entered context and gives the completion value, empty when they threw
+// or were stopped.
+using ScriptRun = std::function<v8::MaybeLocal<v8::Value>()>;
+
+// As ExecuteScript of a text that runs otherwise than as one script (in
+// parts, or inside a function): `run` does the work in `context`, and its
+// value, trace and failures are those ExecuteScript gives. The trace and
+// the run observer see the whole text, which `source` gives; it is only
+// asked for when one of them wants it. The caller makes sure that the run
+// does what the whole text would.
+v8::Local<v8::Value> ExecuteScriptRun(
     v8::Local<v8::Context> context, const std::function<std::string()>& source,
-    const std::string& name, bool noTrace, v8::Local<v8::UnboundScript> first,
-    v8::Local<v8::Script> second);
+    const std::string& name, bool noTrace, const ScriptRun& run);
 
 // The value's text. For a script object of a wrapped class: "NULL" if it
 // wraps null, otherwise its ScriptText with `mode`. Throws
@@ -142,7 +146,12 @@ std::string ValueToString(v8::Local<v8::Value> value, int mode);
 // `text` as a double-quoted script string literal that reads back as the
 // same bytes, whatever it holds: quotes, backslashes and control bytes are
 // escaped, so the text can never end the literal or become code.
-std::string ScriptStringLiteral(const std::string& text);
+// `quote` is the quote character, '"' or '\''.
+std::string ScriptStringLiteral(const std::string& text, char quote = '"');
+
+// The statement that sets the global curSequence to `key`, the key in
+// single quotes as the trace of the run context shows it.
+std::string SequenceStatement(const std::string& key);
 
 // A one-byte V8 string of `text`.
 v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,

@@ -164,6 +164,12 @@ std::vector<std::string> ExpandAlternatives(const std::string& line) {
   return variants;
 }
 
+bool ExpandRuleLine(const std::string& line, std::vector<std::string>* rules) {
+  AlternativeLabels alternatives;
+  rules->clear();
+  return ExpandVariants(ExpandOptionalGroups(line), alternatives, *rules);
+}
+
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file) {
   // The optional variants go to the temporary file as the first pass's
@@ -176,14 +182,16 @@ void FlattenSyntaxTransform(const std::string& syntax_file,
     AlternativeLabels alternatives;
     std::string line;
     std::vector<std::string> rules;
-    for (int number = 1; ReadLine(in, line); ++number) {
+    NumberedLineReader lines(in);
+    while (lines.Next(line)) {
       if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
       if (line.empty()) continue;
       const std::vector<std::string> variants = ExpandOptionalGroups(line);
       rules.clear();
       if (!ExpandVariants(variants, alternatives, rules)) {
         Output("Line %d of %s gives more than %d rules; it is skipped.\n",
-               number, syntax_file.c_str(), static_cast<int>(kMaxRulesPerLine));
+               lines.Number(), syntax_file.c_str(),
+               static_cast<int>(kMaxRulesPerLine));
         continue;
       }
       for (const std::string& variant : variants) out.Write(variant);

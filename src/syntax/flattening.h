@@ -28,6 +28,13 @@ extern const std::size_t kMaxRulesPerLine;
 void FlattenSyntaxTransform(const std::string& syntax_file,
                             const std::string& flat_file);
 
+// The rules that one line of the syntax transform file gives, comments
+// already cut: its optional variants, each with its alternatives expanded,
+// in the order of the flat file (an empty variant gives an empty rule,
+// which the flat file leaves out). False, with `*rules` unspecified, when
+// they would be more than kMaxRulesPerLine: the flattening skips the line.
+bool ExpandRuleLine(const std::string& line, std::vector<std::string>* rules);
+
 // The variants of a line with parenthesised optional groups: "a(b)c(d)"
 // gives "ac", "abc", "acd", "abcd". None when they would be more than
 // kMaxRulesPerLine.

@@ -328,6 +328,8 @@ void POSNode::PrepareTree(void* script_environment, bool keep_parent) {
   processed_ = false;
   calculation_stage_ = 0;
   initializers_.clear();
+  initializer_index_.clear();
+  indexed_initializers_ = 0;
   result_predicates_.clear();
   for (const RefHandle<POSNode>& child : children_) {
     child->parent_ = this;
@@ -339,10 +341,20 @@ void POSNode::AddInitializer(const std::string& predicate_string) {
   RefHandle<CPredicate> predicate(new CPredicate());
   predicate->SetPredicateString(predicate_string);
   if (predicate->GetPrimitive() == UNSET) return;
-  for (const RefHandle<CPredicate>& known : initializers_) {
-    if (known->IsEqual(predicate)) return;
+  for (; indexed_initializers_ < initializers_.size();
+       ++indexed_initializers_) {
+    initializer_index_.emplace(
+        initializers_[indexed_initializers_]->EqualityHash(),
+        indexed_initializers_);
   }
+  const std::size_t hash = predicate->EqualityHash();
+  const auto candidates = initializer_index_.equal_range(hash);
+  for (auto it = candidates.first; it != candidates.second; ++it) {
+    if (initializers_[it->second]->IsEqual(predicate)) return;
+  }
+  initializer_index_.emplace(hash, initializers_.size());
   initializers_.push_back(predicate);
+  ++indexed_initializers_;
 }
 
 bool POSNode::HasPredicatesForBranches() const {

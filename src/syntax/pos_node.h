@@ -27,13 +27,15 @@
 //
 // Predicates. A node holds the initializers its word script registers and
 // the result predicates its calculation accepted. The calculation itself
-// (CalculatePredicates) belongs to the analysis and is defined there.
+// (CalculatePredicates) is the work of the NodeCalculator that the engine
+// installs (syntax/node_calculator.h).
 #ifndef QUENLIX_SYNTAX_POS_NODE_H_
 #define QUENLIX_SYNTAX_POS_NODE_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/pos_entry.h"
@@ -307,6 +309,9 @@ class POSNode : public JSObjectSupport<POSNode> {
   std::string TraceHeading() const override;
 
  private:
+  // The calculation state is read and changed by the calculator only.
+  friend class NodeCalculator;
+
   // The key, built now unless the kept one is still valid.
   const std::string& CurrentKey() const;
   // Called before a change of what the key shows.
@@ -322,11 +327,6 @@ class POSNode : public JSObjectSupport<POSNode> {
   // True without a filter, else when Match gives 0.
   static bool Passes(const POSNode& candidate, const POSNode* filter);
   RefHandle<POSNode> FindDescendant(const POSNode* filter);
-  // The three stages of CalculatePredicates and the two passes of its
-  // composition stage, defined with it.
-  void RunStages(const std::string& text);
-  std::size_t CollectInitializers();
-  void ComposeChildren(const std::string& text, std::size_t found);
 
   // What a parse reads most comes first, in the first two cache lines.
   POSEntry pos_entry_;
@@ -345,6 +345,12 @@ class POSNode : public JSObjectSupport<POSNode> {
   std::string construction_line_;  // rule that built the node
   std::string data_;               // free text; part of the key
   std::vector<RefHandle<CPredicate>> initializers_;
+  // initializers_[0, indexed_initializers_) by EqualityHash, so that the
+  // duplicate check of AddInitializer compares only the predicates that may
+  // be equal. Initializers appended elsewhere are indexed at the next check;
+  // an initializer changed after it was indexed is found by its old hash.
+  std::unordered_multimap<std::size_t, std::size_t> initializer_index_;
+  std::size_t indexed_initializers_ = 0;
   std::vector<RefHandle<CPredicate>> result_predicates_;
   std::int32_t total_nodes_under_;  // as of the last CountNodesUnder
   std::int32_t sort_mode_;

@@ -210,6 +210,21 @@ TEST_F(NodeCalculationTest, WithoutHooksTheJunctionIsAnAnd) {
             Calculate(again));
 }
 
+// The junction's value is read as its plain text, so a Predicate object
+// returned is "[object Predicate]", which fails: the AND is taken.
+TEST_F(NodeCalculationTest, AJunctionReturningAnObjectFallsBack) {
+  Node np = Tree("(NP dog/NOUN)");
+  File(kWord, "dog", kTwoInitializers);
+  ScratchDir::Write(
+      kHooks,
+      "function entityJunction(a, b) {\n"
+      "  return new_predicate('OR[VALUE1:' + a + '/VALUE2:' + b + "
+      "']');\n}\n");
+  EXPECT_EQ((Strings{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
+                     "AND[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
+            Calculate(np));
+}
+
 TEST_F(NodeCalculationTest, TheJunctionGetsQuotesAndBackslashesAsTheyAre) {
   Node np = Tree("(NP dog/NOUN)");
   File(kWord, "dog",
@@ -335,6 +350,24 @@ TEST_F(NodeCalculationTest, APartnerReturningAnotherNodesPredicateIsCopied) {
   ASSERT_EQ(1u, kept.size());
   EXPECT_EQ("PP[CLASS:DOG]", kept[0]->ToString(false));
   EXPECT_FALSE(kept[0]->IsAborted());
+}
+
+// The copy is of the object: the next partner still sees the variables
+// the handed-on predicate holds, and a literal that does not read back as
+// text stays as it is.
+TEST_F(NodeCalculationTest, TheCopyOfAHandedOnPredicateKeepsItsVariables) {
+  Node np = Tree("(NP big/ADJ dog/NOUN red/ADJ)");
+  File(kWord, "dog", "curNode.addInitializer('PP[CLASS:DOG]');");
+  File(kWord, "big",
+       "var p = new_predicate();\n"
+       "p.setPredicate('PP[CLASS:DOG]');\n"
+       "p.setVariable('X', 'SEEN');\n"
+       "p.setRoleFillerPair('PATH', 'a/b', 1);\n"
+       "curPredicate = p;");
+  File(kWord, "red",
+       "curPredicate.setRoleFillerPair('GOT', "
+       "String(curPredicate.getVariable('X')), 1);");
+  EXPECT_EQ(Strings{"PP[CLASS:DOG/GOT:SEEN/PATH:'a/b']"}, Calculate(np));
 }
 
 TEST_F(NodeCalculationTest, AskingForItsOwnNodeFourTimesDeep) {

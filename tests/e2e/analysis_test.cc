@@ -303,6 +303,8 @@ TEST(AnalysisRunTest, SequenceKeyOfAnIdWithQuotes) {
             Analyse(dir, "", "John's \"test\" \\n"));
 }
 
+// The sequence line is traced as it runs: the key in single quotes, a quote
+// of the ID escaped.
 TEST(AnalysisRunTest, ScriptTraceOfASentence) {
   Workdir dir;
   dir.Write("streams.txt", "dog:x:NOUN\n");
@@ -310,24 +312,38 @@ TEST(AnalysisRunTest, ScriptTraceOfASentence) {
   dir.Write("Conceptual Analysis/DOG.js",
             "curNode.addInitializer(\"PP[CLASS:DOG]\");\n");
   ASSERT_EQ(0, dir.Run().status);
-  dir.Write(
-      "TestCases/SimpleTestCases.txt",
-      "TARGETPOS = NP\nJAVASCRIPTTRACE = TRUE\n{\nID = T\nCONTENT = dog\n}\n");
-  RunResult r = dir.Run();
-  ASSERT_EQ(0, r.status);
-  EXPECT_EQ(r.out, dir.Read("QuenlixOutput.txt"));
-  // Two traced runs: the sequence line in the run context, then the word
-  // script on the only leaf while the noun phrase is being calculated.
-  EXPECT_EQ(
-      "\nEvaluating: \"dog\" (ID:T)\n"
-      "  \ncurPredicate: undefined \ncurNode: undefined\n"
-      "[\n\tcurSequence = \"T:1\";\n] -> T:1, curPredicate -> undefined\n"
-      "\nNODE:[NP & \"DOG\"], NP \nREF:\"Conceptual Analysis/DOG.js\" \n"
-      "curPredicate: UNSET[] \ncurNode: [NOUN & \"DOG\"], \n"
-      "[\n\tcurNode.addInitializer(\"PP[CLASS:DOG]\");\n\t\n] -> 0, "
-      "curPredicate -> UNSET[]\n"
-      "\n\nDone.\n",
-      r.out);
+  struct Case {
+    const char* id;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"T", "curSequence = 'T:1';\n] -> T:1"},
+      {"O'Neil", "curSequence = 'O\\'Neil:1';\n] -> O'Neil:1"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("TestCases/SimpleTestCases.txt",
+              std::string("TARGETPOS = NP\nJAVASCRIPTTRACE = TRUE\n{\nID = ") +
+                  c.id + "\nCONTENT = dog\n}\n");
+    RunResult r = dir.Run();
+    ASSERT_EQ(0, r.status);
+    EXPECT_EQ(r.out, dir.Read("QuenlixOutput.txt"));
+    // Two traced runs: the sequence line in the run context, then the word
+    // script on the only leaf while the noun phrase is being calculated.
+    EXPECT_EQ(
+        std::string("\nEvaluating: \"dog\" (ID:") + c.id +
+            ")\n"
+            "  \ncurPredicate: undefined \ncurNode: undefined\n"
+            "[\n\t" +
+            c.line +
+            ", curPredicate -> undefined\n"
+            "\nNODE:[NP & \"DOG\"], NP \nREF:\"Conceptual Analysis/DOG.js\" "
+            "\n"
+            "curPredicate: UNSET[] \ncurNode: [NOUN & \"DOG\"], \n"
+            "[\n\tcurNode.addInitializer(\"PP[CLASS:DOG]\");\n\t\n] -> 0, "
+            "curPredicate -> UNSET[]\n"
+            "\n\nDone.\n",
+        r.out);
+  }
 }
 
 }  // namespace

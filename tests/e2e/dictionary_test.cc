@@ -237,6 +237,22 @@ TEST(DictionaryRunTest, StreamFailureWhileSavingIsShownOnTheConsoleOnly) {
   EXPECT_FALSE(dir.Exists("POSDictionary"));
 }
 
+// An empty datum gives a token the same empty data as no datum, and the
+// data file has no empty line, which a load would take for damage: the
+// dictionary built is loaded by the next run.
+TEST(DictionaryRunTest, EmptyDatumIsNoDatum) {
+  Workdir dir;
+  Prepare(dir);
+  dir.Write("streams.txt",
+            "run:x:VERB()\r\nruns:x:VERB(3RD)\r\nrun:y:NOUN\r\n");
+  RunResult built = dir.Run();
+  EXPECT_EQ(0, built.status);
+  EXPECT_EQ(std::string(kReport) + kEvaluation, built.out);
+  EXPECT_EQ(ExpectedIndex(), dir.Read("POSDictionary"));
+  EXPECT_EQ("3RD\r\n", dir.Read("POSDictionary_POSData.txt"));
+  EXPECT_EQ(kEvaluation, dir.Run().out);
+}
+
 TEST(DictionaryRunTest, SourceLinesThatCannotBeStoredAreSkipped) {
   // Each line, put first, last and between the others, leaves the build as
   // if it were not there: no word, pair, name or datum of it is kept.
@@ -297,31 +313,37 @@ TEST(DictionaryRunTest, FlatGrammarThatCannotBeWrittenIsFatal) {
   }
 }
 
+// The skipped lines are named as an editor numbers them, whatever the line
+// ends.
 TEST(DictionaryRunTest, LongGrammarLinesAndTheRuleLimit) {
-  Workdir dir;
-  Prepare(dir);
   std::string optional, alternatives, both = "([VERB])";
   for (int i = 0; i < 13; ++i) optional += "([VERB])";
   for (int i = 0; i < 13; ++i) alternatives += "[VERB | NOUN]";
   for (int i = 0; i < 12; ++i) both += "[VERB | NOUN]";
   std::string wide;
   for (int i = 0; i < 300000; ++i) wide += "[VERB]";
-  dir.Write("SyntaxTransform.txt",
-            "# first\n" + optional + " -> X\n" + alternatives + " -> X\n" +
-                both + " -> X\n" + wide + " -> Y\n[VERB] -> SENTENCE\n");
-  RunResult r = dir.Run();
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ(std::string(kReport) +
-                "Line 2 of SyntaxTransform.txt gives more than 4096 rules; it "
-                "is skipped.\n"
-                "Line 3 of SyntaxTransform.txt gives more than 4096 rules; it "
-                "is skipped.\n"
-                "Line 4 of SyntaxTransform.txt gives more than 4096 rules; it "
-                "is skipped.\n" +
-                kEvaluation,
-            r.out);
-  EXPECT_EQ(wide + " -> Y\r\n[VERB] -> SENTENCE\r\n",
-            dir.Read("POSDictionary_flat.txt"));
+  for (const std::string end : {"\n", "\r\n"}) {
+    Workdir dir;
+    Prepare(dir);
+    dir.Write("SyntaxTransform.txt", "# first" + end + optional + " -> X" +
+                                         end + alternatives + " -> X" + end +
+                                         both + " -> X" + end + wide + " -> Y" +
+                                         end + "[VERB] -> SENTENCE" + end);
+    RunResult r = dir.Run();
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(std::string(kReport) +
+                  "Line 2 of SyntaxTransform.txt gives more than 4096 rules; "
+                  "it is skipped.\n"
+                  "Line 3 of SyntaxTransform.txt gives more than 4096 rules; "
+                  "it is skipped.\n"
+                  "Line 4 of SyntaxTransform.txt gives more than 4096 rules; "
+                  "it is skipped.\n" +
+                  kEvaluation,
+              r.out)
+        << (end.size() == 2 ? "CR LF" : "LF");
+    EXPECT_EQ(wide + " -> Y\r\n[VERB] -> SENTENCE\r\n",
+              dir.Read("POSDictionary_flat.txt"));
+  }
 }
 
 TEST(DictionaryRunTest, LogThatCannotBeWrittenIsToldOnce) {
@@ -341,17 +363,17 @@ TEST(DictionaryRunTest, LogThatCannotBeWrittenIsToldOnce) {
             r.out);
 }
 
-TEST(DictionaryRunTest, FallbackMarkerThatCannotBeWrittenIsFatal) {
+// The marker only records where the saved dictionary came from: when it
+// cannot be made, the run goes on with the fallback source.
+TEST(DictionaryRunTest, FallbackMarkerThatCannotBeCreatedIsPassedOver) {
   Workdir dir;
   dir.Write("article_testcases_streams.txt", kSource);
   dir.Write("TestCases/SimpleTestCases.txt", kTestCases);
   dir.Write("_article_testcases_streams/x", "");
   RunResult r = dir.Run();
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(
-      "\nFatal: Could not write _article_testcases_streams: Is a "
-      "directory\n",
-      r.out);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::string(kReport) + kEvaluation, r.out);
+  EXPECT_EQ(kEvaluation, dir.Run().out);  // the fallback build is reused
 }
 
 TEST(DictionaryRunTest, MissingSourceGivesEmptyDictionaryAndFatalTokenizing) {

@@ -74,6 +74,10 @@ TEST(ProgressTest, ShownOnATerminalAndRemovedAtTheEnd) {
         << screen;
   }
   EXPECT_NE(std::string::npos, screen.find(" sentences/s, about ")) << screen;
+  // It stays below the test case's output: drawn again after each line.
+  EXPECT_NE(std::string::npos,
+            screen.find("(ID:1)\r\n0 of 3 test cases done" + erase))
+      << screen;
   // Nothing of it is left after the last erase.
   const std::string rest = screen.substr(screen.rfind(erase));
   EXPECT_EQ(std::string::npos, rest.find("test cases done")) << screen;

@@ -188,7 +188,8 @@ class FunctionCallTest : public FormulaTest {
         "function shared() { return 'PP[P:' + purestPredicate + '/S:' + "
         "curSequence + ']'; }\n"
         "function leak() { leaked = 1; return 'PP[A:1]'; }\n"
-        "function probe() { return 'PP[A:' + typeof leaked + ']'; }\n");
+        "function probe() { return 'PP[A:' + typeof leaked + ']'; }\n"
+        "function object() { return new_predicate('PP[A:1]'); }\n");
     quenlix_test::ScratchDir::Write(
         "Conceptual Analysis/Functions/Loop.js",
         "function loop() { return 'Loop.loop()'; }");
@@ -220,6 +221,17 @@ TEST_F(FunctionCallTest, CallsAreReadAsConstructionStrings) {
   }
   RefHandle<CPredicate> p = Read("PTRANS[B:Make.pp('BOOK')]");
   EXPECT_EQ(FillerKind::Predicate, p->GetFiller("B")->GetKind());
+}
+
+// A call's value is read through its plain text: a Predicate object gives
+// "[object Predicate]", which names no primitive.
+TEST_F(FunctionCallTest, ObjectValuesAreReadAsTheirPlainText) {
+  try {
+    Read("Make.object()");
+    ADD_FAILURE() << "no exception";
+  } catch (const CPredicate::CMisconstructedPredicateString& e) {
+    EXPECT_EQ(" is not a primitive.", std::string(e.what()));
+  }
 }
 
 TEST_F(FunctionCallTest, ScriptFaultsPropagate) {

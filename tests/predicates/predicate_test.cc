@@ -65,6 +65,36 @@ TEST_F(PredicateStringTest, ReadsAndPrints) {
   }
 }
 
+// A value set as a filler only may hold what a construction string cannot
+// hold unquoted. It prints quoted, inner quotes doubled; that text reads and
+// prints again as itself, so later readings (replaceAll, copies through
+// text) keep working. The quoted literal keeps its quotes when read.
+TEST_F(PredicateStringTest, LiteralsThatWouldBreakThePairListPrintQuoted) {
+  const struct {
+    const char* value;
+    const char* compact;
+  } cases[] = {
+      {"a/b", "PP[A:'a/b'/Z:1]"},
+      {"it's", "PP[A:'it''s'/Z:1]"},
+      {"[x]/y", "PP[A:'[x]/y'/Z:1]"},
+      {"PP[B:1]", "PP[A:PP[B:1]/Z:1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    RefHandle<CPredicate> p = Read("PP[Z:1]");
+    p->SetRoleFillerPair("A", Filler(p.get(), c.value), true, AND);
+    EXPECT_EQ(c.value, p->GetFiller("A")->GetText());
+    EXPECT_EQ(c.compact, p->ToString(false));
+    RefHandle<CPredicate> again = Read(p->ToString(false));
+    EXPECT_EQ(c.compact, again->ToString(false));
+    EXPECT_EQ(c.compact, Read(p->ToString(true))->ToString(false));
+    std::int32_t count = 0;
+    RefHandle<CPredicate> replaced =
+        p->ReplaceAll("PP[Z:1]", "PP[Z:2]", &count);
+    EXPECT_EQ(1, count);
+  }
+}
+
 TEST_F(PredicateStringTest, NestedPredicatesAndLiterals) {
   RefHandle<CPredicate> p = Read("PTRANS[A:PP[B:1] /B:PP[C:BOOK]/C:PP[x]]");
   EXPECT_EQ(FillerKind::Literal, p->GetFiller("A")->GetKind());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "predicates/predicate.h"
+#include "syntax/node_calculator.h"
 #include "syntax/pos_node.h"
 
 namespace quenlix {
@@ -40,6 +41,58 @@ TEST(POSNodePredicatesTest, AddInitializerKeepsDistinctSetPredicates) {
   node->AddInitializer("PP[CLASS:CAT]");
   EXPECT_EQ((std::vector<std::string>{"PP[CLASS:DOG]", "PP[CLASS:CAT]"}),
             Texts(node->GetInitializers()));
+}
+
+TEST(POSNodePredicatesTest, AddInitializerRefusesExactlyWhatIsEqualMatches) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool equal;
+  } cases[] = {
+      {"PP[CLASS:DOG]", "PP[CLASS:DOG]", true},
+      {"PP[A:1/B:2]", "PP[B:2/A:1]", true},
+      {"PP[A:{X}]", "PP[A:{Y}]", true},
+      {"PP[A:PP[B:C]]", "PP[A:PP[B:C]]", true},
+      {"PP[CLASS:DOG]", "PTRANS[CLASS:DOG]", false},
+      {"PP[CLASS:DOG]", "PP[CLASS:CAT]", false},
+      {"PP[A:1]", "PP[A:1/B:2]", false},
+      {"PP[A:PP[B:C]]", "PP[A:PP[B:D]]", false},
+      {"PP[A:1]", "PP[B:1]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.second);
+    const Predicate a = Read(c.first), b = Read(c.second);
+    ASSERT_EQ(c.equal, a->IsEqual(b));
+    if (c.equal) {
+      EXPECT_EQ(a->EqualityHash(), b->EqualityHash());
+    }
+    Node node = Leaf("x");
+    node->AddInitializer(c.first);
+    node->AddInitializer(c.second);
+    EXPECT_EQ(c.equal ? 1u : 2u, node->GetInitializers().size());
+  }
+}
+
+TEST(POSNodePredicatesTest, ManyInitializersAreCheckedAgainstAllBefore) {
+  // 100,000 distinct initializers, each offered twice.
+  Node node = Leaf("many");
+  const int n = 100000;
+  for (int i = 0; i < n; ++i) {
+    node->AddInitializer("PP[N:" + std::to_string(i) + "]");
+    node->AddInitializer("PP[N:" + std::to_string(i / 2) + "]");
+  }
+  ASSERT_EQ(static_cast<std::size_t>(n), node->GetInitializers().size());
+  for (int i = 0; i < n; i += 9973) {
+    EXPECT_EQ("PP[N:" + std::to_string(i) + "]",
+              node->GetInitializers()[i]->ToString(false));
+  }
+  // A new tree starts without initializers.
+  Node root = Inner({node});
+  root->PrepareTree(nullptr, false);
+  EXPECT_TRUE(node->GetInitializers().empty());
+  node->AddInitializer("PP[N:1]");
+  node->AddInitializer("PP[N:1]");
+  EXPECT_EQ(1u, node->GetInitializers().size());
 }
 
 TEST(POSNodePredicatesTest,
@@ -134,6 +187,43 @@ TEST(POSNodePredicatesTest, PrepareTreeEmptiesPredicatesAndSetsTheEnvironment) {
     EXPECT_TRUE(n->GetResultPredicates().empty());
     EXPECT_EQ(&environment, n->scriptEnvironment);
   }
+}
+
+// Answers every request with the node's spelling and the text, and marks
+// the node's calculation state, so that the delegation can be seen.
+class EchoCalculator : public NodeCalculator {
+ public:
+  std::vector<RefHandle<CPredicate>> CalculatePredicates(
+      POSNode& node, const std::string& text) override {
+    StateOf(node).processed = true;
+    return {Read("PP[NODE:" + node.Render(0) + "/TEXT:" + text + "]")};
+  }
+};
+
+// Installs a calculator for one test and gives back the one before.
+class CalculatorScope {
+ public:
+  explicit CalculatorScope(NodeCalculator* calculator)
+      : saved_(InstalledNodeCalculator()) {
+    SetNodeCalculator(calculator);
+  }
+  ~CalculatorScope() { SetNodeCalculator(saved_); }
+
+ private:
+  NodeCalculator* saved_;
+};
+
+TEST(POSNodePredicatesTest, CalculatePredicatesIsTheInstalledCalculatorsWork) {
+  Node node = Leaf("dog");
+  EchoCalculator echo;
+  {
+    CalculatorScope scope(&echo);
+    EXPECT_EQ(std::vector<std::string>{"PP[NODE:dog/TEXT:x]"},
+              Texts(node->CalculatePredicates("x")));
+    EXPECT_TRUE(node->IsProcessed());
+  }
+  CalculatorScope none(nullptr);
+  EXPECT_THROW(node->CalculatePredicates(""), std::logic_error);
 }
 
 }  // namespace

@@ -165,10 +165,17 @@ void CheckGrammar(DataFacts& facts, Findings& findings) {
       out.Error("unbalanced brackets");
     }
     try {
-      for (const std::string& optional : ExpandOptionalGroups(text)) {
-        if (optional.empty()) continue;
-        for (const std::string& variant : ExpandAlternatives(optional)) {
-          CheckVariant(facts, out, line.number, variant, max_recursivity);
+      std::vector<std::string> rules;
+      if (!ExpandRuleLine(text, &rules)) {
+        out.Error("skipped: the line gives more than " +
+                  std::to_string(kMaxRulesPerLine) +
+                  " rules (each optional group doubles them, each group of "
+                  "alternatives multiplies them)");
+        continue;
+      }
+      for (const std::string& rule : rules) {
+        if (!rule.empty()) {
+          CheckVariant(facts, out, line.number, rule, max_recursivity);
         }
       }
     } catch (const std::exception* e) {

@@ -58,10 +58,8 @@ void CalculateTreePredicates(ParsedSentence& parsed,
     CandidateTree& tree = parsed.trees[h];
     const int sequence = static_cast<int>(h) + 1;
     SetCurrentSequenceNumber(sequence);
-    ExecuteScript(
-        context,
-        "curSequence = " + ScriptStringLiteral(SequenceKey(id, sequence)) + ";",
-        "quenlix-draw", false);
+    ExecuteScript(context, SequenceStatement(SequenceKey(id, sequence)),
+                  "quenlix-draw", false);
     SetSyntacticContext(tree.root->Render(2));
     tree.root->CountNodesUnder();
     tree.root->PrepareTree(run_context, false);

@@ -70,7 +70,15 @@ def read_lexicon(kit):
 
 
 def words_of(sentence):
+    """The words as the kit's tokenizer sees them: an apostrophe or a hyphen
+    splits a word unless the lexicon has it whole (JOHN'S)."""
     return [w for w in re.split(r"[ .,?!]+", sentence) if w]
+
+
+def known(word, lexicon):
+    return bool(lexicon.get(word.lower())) or all(
+        lexicon.get(part.lower()) or part.isdigit()
+        for part in re.split(r"['-]", word) if part)
 
 
 def tags(sentence, lexicon, phrasal):
@@ -80,9 +88,8 @@ def tags(sentence, lexicon, phrasal):
     found, unknown = set(), []
     pos = [set(p for p, _ in lexicon.get(w, [])) for w in low]
     data = [" ".join(d for _, d in lexicon.get(w, [])) for w in low]
-    for w, p in zip(words, pos):
-        if not p and not w.isdigit() and not (w.lower().endswith("'s")
-                                              and lexicon.get(w.lower()[:-2])):
+    for w in words:
+        if not w.isdigit() and not known(w, lexicon):
             unknown.append(w)
     if unknown:
         found.add("unknown word")
@@ -252,6 +259,10 @@ def main(argv):
     n = len(cases)
     print("%d sentences, %d with a result predicate (%.1f %%), %.1f s, %.1f sentences/s"
           " on %d jobs" % (n, with_result, 100.0 * with_result / n, wall, n / wall, args.jobs))
+    lost = sum(1 for case, _ in cases if case not in found)
+    if lost:
+        print("%d sentences are not in the logs: a part ended early (%s)"
+              % (lost, ", ".join([case for case, _ in cases if case not in found][:3])))
     print("%d sentences hold a word that gives no token (%d distinct words)"
           % (with_unknown, len(unknown_words)))
     if failed:

@@ -382,8 +382,7 @@ def build(wordnet, words_file=None):
             regular = inflect_head(lemma, past)
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
-        if not any(f.endswith("ing") for f in exceptions.get(lemma, [])):
-            lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
+        lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
 
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
     # their singular only.
@@ -398,11 +397,11 @@ def build(wordnet, words_file=None):
                 lex.add(lemma, "NOUN", (up, "SINGULAR", "PROPER"))
             continue
         lex.add(lemma, "NOUN", (up, "SINGULAR"))
-        irregular_plurals = noun_exceptions.get(lemma, [])
-        for form in irregular_plurals:
+        # The exception list also holds old and rare plurals (BRETHREN), so
+        # the regular plural is made too; a form of the list comes first.
+        for form in noun_exceptions.get(lemma, []):
             lex.add(form, "NOUN", (up, "PLURAL"))
-        if not irregular_plurals:
-            lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
+        lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
 
     # Adjectives: base forms, the exception list, then -er and -est.
     adj_lemmas = usable_lemmas(wordnet, "adj")

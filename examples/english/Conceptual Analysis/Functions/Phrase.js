@@ -69,6 +69,12 @@ function nounPhrase(k, shape) {
       return k[0].pred;
     case "NAME":
       return makePredicate("PP", {NAME: k[0].spelling});
+    case "NUM": {
+      // A number alone (count to 100); "one" alone is the pronoun.
+      var count = countOf(k[0]);
+      return /^[0-9]+$/.test(count) && count != "1" ? makePredicate("PP", {COUNT: count})
+                                                    : "";
+    }
     case "NAME NAME":
       return makePredicate("PP", {NAME: k[0].spelling + " " + k[1].spelling});
     case "PRON":
@@ -106,6 +112,16 @@ function nounPhrase(k, shape) {
     }
     case "NP CONJ NP":
       return makePredicate(dataFields(k[1].data)[0], {VALUE1: k[0].pred, VALUE2: k[2].pred});
+    case "NP WH VP": case "NP COMP VP": {
+      // A relative clause: kept on the noun phrase as REL until the phrase
+      // fills a role (relativesOf).
+      var who = parsePredicate(k[0].pred);
+      var rel = verbPhraseOf(k[2].pred);
+      if (!who || who.primitive != "PP" || who.roles.REL !== undefined || !rel) return "";
+      if (k[1].pos == "WH" && !(k[1].data in {WHO: 1, WHICH: 1})) return "";
+      who.roles.REL = k[2].pred;
+      return makePredicate("PP", who.roles);
+    }
     case "NP PUNCT NP CONJ NP": {
       if (k[1].spelling != ",") return "";
       var conj = dataFields(k[3].data)[0];
@@ -118,6 +134,14 @@ function nounPhrase(k, shape) {
 }
 
 function prepositionalPhrase(k, shape) {
+  if (shape == "PREP VP") {
+    var ing = verbPhraseOf(k[1].pred);
+    if (!ing || ing.roles.TIME !== undefined || !hasForm(ing, "GERUND")) return "";
+    var done = resolve(k[1].pred, undefined, "complement");
+    if (!done) return "";
+    return makePredicate("DO", {PREP: dataFields(k[0].data)[0].replace(/ /g, "_"),
+                                VALUE: done});
+  }
   if (shape != "PREP NP") return "";
   var prep = dataFields(k[0].data)[0].replace(/ /g, "_");
   return makePredicate("DO", {PREP: prep, VALUE: k[1].pred});
@@ -154,7 +178,9 @@ function verbPhrase(k, shape) {
       ok = put(vp, "S_OBJ", k[1].pred);
       break;
     case "VG NP NP":
-      ok = put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
+      // A relative clause does not end before a second object.
+      ok = k[1].pred.indexOf("/REL:") < 0 && k[1].pred.indexOf("[REL:") < 0 &&
+           put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
       break;
     case "VG PREP": case "VG ADV":
       ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
@@ -167,6 +193,14 @@ function verbPhrase(k, shape) {
       ok = put(vp, "S_OBJ", k[1].pred) && put(vp, "S_PART", particleOf(k[2])) &&
            put(vp, "S_PARTPOS", "PHRASAL");
       break;
+    case "VG NP ADJ": {
+      // The object and what the act makes of it (rendered her immobile).
+      var object = parsePredicate(k[1].pred);
+      if (!object || object.primitive != "PP" || object.roles.ADJ !== undefined) return "";
+      object.roles.ADJ = lemmaOf(k[2].spelling, k[2].data);
+      ok = put(vp, "S_OBJ", makePredicate("PP", object.roles));
+      break;
+    }
     case "VG ADJ":
       ok = COPULAS[vp.roles.VERB] && put(vp, "S_STATE", "ADJ:" + lemmaOf(k[1].spelling,
                                                                            k[1].data));
@@ -198,7 +232,7 @@ function verbPhrase(k, shape) {
     default: {
       // A complement clause, with or without "that" and an indirect object.
       var last = k[k.length - 1];
-      if (last.pos != "CLAUSE") return "";
+      if (last.pos != "CLAUSE" || last.pred.indexOf("MODE:QUESTION") >= 0) return "";
       ok = put(vp, "S_THAT", last.pred) && (k.length < 3 || k[1].pos != "NP" ||
                                             put(vp, "S_IOBJ", k[1].pred));
     }
@@ -257,11 +291,37 @@ function finiteTime(vp, subject) {
   return hasForm(vp, "PAST") ? "PAST" : "";
 }
 
+// Relative clauses met while a clause's roles are filled, each the
+// predicate of its own clause; resolve joins them to the clause with AND.
+var relatives = [];
+
+// A noun phrase without its relative clause, which goes to `relatives`
+// with the noun phrase as its subject.
+function withoutRelative(text) {
+  var p = parsePredicate(text || "");
+  if (!p || p.primitive != "PP" || p.roles.REL === undefined) return text;
+  var rel = p.roles.REL;
+  delete p.roles.REL;
+  var np = makePredicate("PP", p.roles);
+  relatives.push(resolve(rel, np, "clause"));
+  return np;
+}
+
 // The act of a verb phrase given its subject. how: "clause" (a finite
 // clause), "imperative", "question" or "complement" (an infinitive or -ing
 // form, no time). An infinitive's actor is the object when there is one
 // (told him to go: MTRANS to him), else the subject.
 function resolve(text, subject, how) {
+  var before = relatives.length;
+  var out = resolveAct(text, subject, how);
+  var found = relatives.splice(before, relatives.length - before);
+  for (var i = 0; i < found.length && out; i++) {
+    out = found[i] ? makePredicate("AND", {VALUE1: out, VALUE2: found[i]}) : "";
+  }
+  return out;
+}
+
+function resolveAct(text, subject, how) {
   var vp = verbPhraseOf(text);
   if (!vp) return "";
   var r = vp.roles;
@@ -324,6 +384,19 @@ function slotLetters(r, passive) {
 
 function action(r, subject, how) {
   var lemma = r.VERB;
+  // "have to" is an obligation: the infinitive's act with MODE:MUST.
+  if (lemma == "HAVE" && r.S_INF !== undefined && r.S_OBJ === undefined) {
+    var must = parsePredicate(resolve(r.S_INF, subject, "complement"));
+    if (!must || must.primitive == "NOT" || must.roles.MODE !== undefined) return null;
+    must.roles.MODE = "MUST";
+    for (var outer in r) {
+      if (outer.indexOf("P_") != 0) continue;
+      var place = outer.substring(2);
+      if (must.roles[place] !== undefined) return null;
+      must.roles[place] = filler(r[outer]);
+    }
+    return must;
+  }
   if (r.S_PART !== undefined) {
     var phrasal = lemma + " " + r.S_PART;
     if (readingsOf(phrasal)) lemma = phrasal;
@@ -339,6 +412,7 @@ function action(r, subject, how) {
   var roles = {};
   var assign = function(slot, value) {
     if (value === undefined || value === "") return true;
+    value = withoutRelative(value);
     var role = frame[slot];
     if (!role) return false;
     if (roles[role] !== undefined) return false;
@@ -380,7 +454,7 @@ function action(r, subject, how) {
     }
     var role = frame[prep.toLowerCase()] || prep;
     if (roles[role] !== undefined) return null;
-    roles[role] = filler(r[slot]);
+    roles[role] = filler(withoutRelative(r[slot]));
   }
   return {primitive: name, roles: roles};
 }
@@ -451,7 +525,48 @@ function clause(k, shape) {
     return p == "PP" ? withPhrase(last.pred, k[0].pred) : last.pred;
   }
   if ((p == "AUX" || p == "MODAL") && last.pos == "VP") return question(k);
+  if ((p == "WH" || p == "NP") && last.pos == "VP") return whQuestion(k);
   return "";
+}
+
+// The word a question asks with, as a filler: PP[PRONOUN:WHAT], or the
+// noun phrase of "which horse" and "what book".
+function asked(kid) {
+  if (kid.pos == "WH") return makePredicate("PP", {PRONOUN: dataFields(kid.data)[0]});
+  var np = commonNoun(kid.pred);
+  return np && (np.roles.DET == "WHICH" || np.roles.DET == "WHAT") ? kid.pred : "";
+}
+
+// Roles that "where", "how" and "why" ask for.
+var ASKED_ROLES = {WHERE: "P_AT", HOW: "P_BY", WHY: "P_FOR"};
+
+// A question with a question word: the word fills the verb phrase's free
+// object (what did you see, what does it consist of) or a role of its own
+// (where, how, why); with the verb phrase alone it is the subject (who
+// will start).
+function whQuestion(k) {
+  var word = asked(k[0]);
+  if (!word) return "";
+  var vp = verbPhraseOf(k[k.length - 1].pred);
+  if (!vp || vp.roles.CONJ !== undefined) return "";
+  if (k.length == 2) {
+    if (k[0].pos != "WH" || !(k[0].data in {WHO: 1, WHAT: 1, WHICH: 1})) return "";
+    var act = parsePredicate(resolve(k[1].pred, word, "clause"));
+    if (!act) return "";
+    var target = act.primitive == "NOT" ? parsePredicate(act.roles.VALUE) : act;
+    target.roles.MODE = "QUESTION";
+    var text = makePredicate(target.primitive, target.roles);
+    return act.primitive == "NOT" ? makePredicate("NOT", {VALUE: text}) : text;
+  }
+  var role = k[0].pos == "WH" ? ASKED_ROLES[dataFields(k[0].data)[0]] : undefined;
+  if (role) {
+    if (!put(vp, role, word)) return "";
+  } else if (!put(vp, "S_OBJ", word)) {
+    return "";
+  }
+  var rest = k.slice(1);
+  rest[rest.length - 1] = {pos: "VP", pred: makePredicate("DO", vp.roles)};
+  return question(rest);
 }
 
 // A yes-no question: the auxiliary or modal, the subject and a verb phrase

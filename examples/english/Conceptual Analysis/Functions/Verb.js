@@ -73,6 +73,14 @@ function verbGroup(n) {
            passive: inner.passive};
   }
   if (!got) return "";
+  // "be" in its base form (to be socialized, will be) leaves the time to
+  // what comes before it, as a lone verb does.
+  if (rest.length == 0 && k[0].pos == "AUX" && first[1] == "BASE") {
+    roles.FORMS = "BASE";
+    if (got.passive) roles.VOICE = "PASSIVE";
+    if (negated) roles.NEG = "YES";
+    return makePredicate("DO", roles);
+  }
   roles.TIME = got.time;
   if (got.mode) roles.MODE = got.mode;
   if (got.passive) roles.VOICE = "PASSIVE";
