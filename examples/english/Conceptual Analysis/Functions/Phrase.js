@@ -367,6 +367,11 @@ function state(r, subject, time) {
   if (s.roles[role] !== undefined) return null;
   s.roles[role] = value;
   s.roles.TIME = time;
+  for (var slot in r) {
+    if (slot.indexOf("P_") != 0) continue;
+    if (s.roles[slot.substring(2)] !== undefined) return null;
+    s.roles[slot.substring(2)] = filler(withoutRelative(r[slot]));
+  }
   return s;
 }
 
