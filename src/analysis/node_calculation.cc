@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "predicates/predicate.h"
 #include "predicates/provenance.h"
 #include "script/javascript_host.h"
+#include "script/scope_isolation.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
 #include "syntax/node_calculator.h"
@@ -71,16 +73,27 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
                                ScriptStringLiteral(previous) + ")";
       v8::Isolate* isolate = JavascriptIsolate();
       v8::HandleScope scope(isolate);
-      StackBasedContext context(isolate);
-      v8::Local<v8::Value> value = ExecuteFunctionCall(
-          context.Get(isolate), "Hooks", call, "POSNode::Hooks");
+      // One of the two holds the call's context.
+      std::unique_ptr<ScopeRun> scoped;
+      std::unique_ptr<StackBasedContext> holder;
+      v8::Local<v8::Context> context;
+      v8::Local<v8::Value> value;
+      if (ScopeIsolationWanted()) {
+        scoped = std::make_unique<ScopeRun>(isolate);
+        context = scoped->context();
+        value = ExecuteFunctionCallInScope(*scoped, "Hooks", call,
+                                           "POSNode::Hooks");
+      } else {
+        holder = std::make_unique<StackBasedContext>(isolate);
+        context = holder->Get(isolate);
+        value = ExecuteFunctionCall(context, "Hooks", call, "POSNode::Hooks");
+      }
       // The plain text of the value: a Predicate object returned reads as
       // "[object Predicate]", which fails, and the junction falls back.
       acc.SetPredicateString(ToNativeString(value));
       if (ProvenanceRecording()) {
         RecordPredicatePairs(
-            acc,
-            FunctionLine(context.Get(isolate), kHooksPath, "entityJunction"),
+            acc, FunctionLine(context, kHooksPath, "entityJunction"),
             "the junction of " + node, {current, previous});
       }
       return;

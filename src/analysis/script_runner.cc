@@ -6,6 +6,7 @@
 
 #include "predicates/provenance.h"
 #include "script/javascript_host.h"
+#include "script/scope_isolation.h"
 #include "script/script_budget.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
@@ -24,12 +25,13 @@ class ReferenceScope {
   ReferenceScope& operator=(const ReferenceScope&) = delete;
 };
 
-// Runs the script once; true when it ran to its end. Every exception is a
-// failed run; `*stopped` tells whether a limit ended it. A script that was
-// running when the limit struck is not run again in this test case.
+// Runs the script once, in a fresh function scope of `scoped` when it is
+// given; true when it ran to its end. Every exception is a failed run;
+// `*stopped` tells whether a limit ended it. A script that was running when
+// the limit struck is not run again in this test case.
 bool RunOnce(v8::Local<v8::Context> context, const std::string& text,
              const std::string& path, v8::Local<v8::UnboundScript> compiled,
-             bool* stopped) {
+             const ScopeRun* scoped, bool* stopped) {
   v8::Isolate* isolate = context->GetIsolate();
   v8::HandleScope scope(isolate);
   v8::TryCatch caught(isolate);
@@ -38,7 +40,11 @@ bool RunOnce(v8::Local<v8::Context> context, const std::string& text,
   *stopped = false;
   ++g_script_runs;
   try {
-    ExecuteScript(context, text, path, false, compiled);
+    if (scoped != nullptr) {
+      ExecuteInScope(*scoped, text, path, false);
+    } else {
+      ExecuteScript(context, text, path, false, compiled);
+    }
     ran = true;
   } catch (const ScriptStoppedError& stop) {
     *stopped = true;
@@ -78,8 +84,17 @@ RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
   RefHandle<CPredicate> fresh(new CPredicate());
   ReferenceScope reference(path);
   try {
-    StackBasedContext holder(isolate);
-    v8::Local<v8::Context> context = holder.Get(isolate);
+    // One of the two holds the run's context.
+    std::unique_ptr<ScopeRun> scoped;
+    std::unique_ptr<StackBasedContext> holder;
+    v8::Local<v8::Context> context;
+    if (ScopeIsolationWanted()) {
+      scoped = std::make_unique<ScopeRun>(isolate);
+      context = scoped->context();
+    } else {
+      holder = std::make_unique<StackBasedContext>(isolate);
+      context = holder->Get(isolate);
+    }
     v8::Context::Scope context_scope(context);
     for (;;) {
       std::unique_ptr<ProvenanceNodeScope> explained;
@@ -91,7 +106,7 @@ RefHandle<CPredicate> RunPredicateScript(const std::string& name, int kind,
       current->KeepAlive();
       SetJavascriptVariable(context, "curNode", node.get());
       bool stopped = false;
-      *success = RunOnce(context, text, path, compiled, &stopped);
+      *success = RunOnce(context, text, path, compiled, scoped.get(), &stopped);
       // A stopped script has had its time; it does not run again on a leaf.
       if (stopped) break;
       if (*success) {

@@ -81,6 +81,10 @@ const std::vector<CalculationContext::Setting>& CalculationContext::Settings() {
       {"JAVASCRIPTTRACE", K::kFlag, SetFlag<&C::javascript_trace_>},
       {"DEFINITIONNEEDED", K::kFlag, SetFlag<&C::definition_needed_>},
       {"EXPLAIN", K::kFlag, SetFlag<&C::explain_>},
+      {"SCRIPTISOLATION", K::kIsolation,
+       [](C& c, const std::string& value) {
+         c.scope_isolation_ = value == "SCOPE";
+       }},
       {"FEEDBACK", K::kScriptName, SetText<&C::feedback_>},
       {"SYNTACTICANALYSISTRACE", K::kFlag,
        SetFlag<&C::syntactic_analysis_trace_>},

@@ -30,6 +30,7 @@ enum class SettingKind {
   kPartOfSpeech,   // a part-of-speech name
   kScriptName,     // the name of a script; POSTPROCESSING lines add one each
   kFailureReason,  // "TRUE", "FALSE", or a sequence number or key
+  kIsolation,      // "SCOPE" shares one script context; anything else not
 };
 
 // The settings of one test case, and the result predicate that scripts may
@@ -79,6 +80,9 @@ class CalculationContext {
   virtual bool GetJavascriptTrace() const { return javascript_trace_; }
   // Whether each predicate listing is followed by where its roles came from.
   virtual bool GetExplain() const { return explain_; }
+  // True for SCRIPTISOLATION = SCOPE: the script runs share one context,
+  // each in a fresh function scope, instead of a new context each.
+  virtual bool GetScopeIsolation() const { return scope_isolation_; }
   virtual bool GetOutputTransformLine() const { return output_transform_line_; }
   virtual std::string GetNumberPOS() const { return number_pos_; }
   virtual std::string GetFeedback() const { return feedback_; }
@@ -138,6 +142,7 @@ class CalculationContext {
   bool definition_needed_ = false;
   bool javascript_trace_ = false;
   bool explain_ = false;
+  bool scope_isolation_ = false;
   std::string failure_reason_ = "FALSE";
   std::int32_t parsing_ = 0;
   std::int32_t script_timeout_ = kDefaultScriptTimeout;

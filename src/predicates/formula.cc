@@ -1,7 +1,7 @@
 // The work that runs scripts: preparing and evaluating the formulas of
 // comparison fillers, and the function calls of construction strings.
 //
-// Both substitution loops of a formula stop after CPredicate::kMaxNesting
+// Both substitution loops of a formula stop after CPredicate::kMaxFormulaPasses
 // passes that still changed something: a role whose filler refers to
 // itself, or a variable whose value holds its own name, would otherwise
 // repeat without end.
@@ -14,6 +14,7 @@
 #include "predicates/decimal_number.h"
 #include "predicates/predicate.h"
 #include "script/javascript_host.h"
+#include "script/scope_isolation.h"
 #include "script/script_library.h"
 #include "script/stack_based_context.h"
 
@@ -49,11 +50,19 @@ std::string CPredicate::RunFunctionCall(const std::string& function,
                                         const std::string& expression) const {
   v8::Isolate* isolate = JavascriptIsolate();
   v8::HandleScope scope(isolate);
-  StackBasedContext call(isolate);
-  v8::Local<v8::Context> context = call.Get(isolate);
-  CopySharedGlobals(isolate, context);
-  v8::Local<v8::Value> value = ExecuteFunctionCall(
-      context, function, "\r\n" + expression, "CPredicate::SetPredicateString");
+  const std::string call = "\r\n" + expression;
+  const char* const name = "CPredicate::SetPredicateString";
+  v8::Local<v8::Value> value;
+  if (ScopeIsolationWanted()) {
+    ScopeRun run(isolate);
+    CopySharedGlobals(isolate, run.context());
+    value = ExecuteFunctionCallInScope(run, function, call, name);
+  } else {
+    StackBasedContext holder(isolate);
+    v8::Local<v8::Context> context = holder.Get(isolate);
+    CopySharedGlobals(isolate, context);
+    value = ExecuteFunctionCall(context, function, call, name);
+  }
   if (value.IsEmpty()) {
     throw CMathematicalError("The function call gave no value.");
   }
@@ -86,7 +95,7 @@ bool CPredicate::MathematicalEvaluation(const RefHandle<CFiller>& filler) {
       }
     }
     if (!replaced) break;
-    if (pass == kMaxNesting) throw unresolved();
+    if (pass == kMaxFormulaPasses) throw unresolved();
     text = std::move(next);
   }
   filler->SetText(text);
@@ -100,7 +109,7 @@ bool CPredicate::MathematicalEvaluation(const RefHandle<CFiller>& filler) {
       throw CMathematicalError(
           "A formula can't have more than one variable in it.");
     }
-    if (pass == kMaxNesting) throw unresolved();
+    if (pass == kMaxFormulaPasses) throw unresolved();
     const std::string name = names[0];
     if (variables_.count(name) == 0 && name == "CURRENTTIME") {
       variables_[name].emplace_back(new CFiller(this, "{CURRENTTIME}"));

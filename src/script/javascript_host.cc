@@ -380,14 +380,13 @@ void KeepNativeFailure(v8::Isolate* isolate, std::exception_ptr failure) {
 namespace {
 
 // The work both forms of ExecuteScript share once the scripts are compiled:
-// the trace around the run, the run of `first` and then, if it completed,
-// of `second`, and the failures. `source` gives the text the trace and the
-// observer see; it is only made when one of them wants it.
+// the trace around the run, the run, and the failures. `source` gives the
+// text the trace and the observer see; it is only made when one of them
+// wants it.
 v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
                                 const std::function<std::string()>& source,
                                 const std::string& name, bool noTrace,
-                                v8::Local<v8::Script> first,
-                                v8::Local<v8::Script> second) {
+                                const ScriptRun& run) {
   v8::Isolate* isolate = context->GetIsolate();
   v8::EscapableHandleScope scope(isolate);
   HostState& state = State();
@@ -405,13 +404,12 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
   ScriptBudget budget(isolate, name);
   bool stopped = false;
   ScriptFailure place;
+  bool ran = false;
   {
     v8::TryCatch caught(isolate);
-    bool ran;
     {
       DepthGuard depth;
-      ran = first->Run(context).ToLocal(&result);
-      if (ran && !second.IsEmpty()) ran = second->Run(context).ToLocal(&result);
+      ran = run().ToLocal(&result);
     }
     failure = state.failure;
     state.failure = nullptr;
@@ -442,7 +440,9 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
     }
   }
 
-  const bool failed = stopped || failure || !error.empty();
+  // Whether the run completed decides, not the error text: a thrown "" or
+  // [] has an empty text and is a failure all the same.
+  const bool failed = stopped || failure || !ran || !error.empty();
   if (tracing) {
     std::string result_text;
     if (failed) {
@@ -493,18 +493,16 @@ v8::Local<v8::Value> ExecuteScript(v8::Local<v8::Context> context,
     script = precompiled->BindToCurrentContext();
   }
   return scope.Escape(RunScripts(
-      context, [&source] { return source; }, name, noTrace, script,
-      v8::Local<v8::Script>()));
+      context, [&source] { return source; }, name, noTrace,
+      [&] { return script->Run(context); }));
 }
 
-v8::Local<v8::Value> ExecuteScriptParts(
+v8::Local<v8::Value> ExecuteScriptRun(
     v8::Local<v8::Context> context, const std::function<std::string()>& source,
-    const std::string& name, bool noTrace, v8::Local<v8::UnboundScript> first,
-    v8::Local<v8::Script> second) {
+    const std::string& name, bool noTrace, const ScriptRun& run) {
   v8::EscapableHandleScope scope(context->GetIsolate());
   v8::Context::Scope context_scope(context);
-  return scope.Escape(RunScripts(context, source, name, noTrace,
-                                 first->BindToCurrentContext(), second));
+  return scope.Escape(RunScripts(context, source, name, noTrace, run));
 }
 
 v8::Local<v8::String> ToScriptString(v8::Isolate* isolate,

@@ -122,16 +122,20 @@ v8::Local<v8::Value> ExecuteScript(
     const std::string& name, bool noTrace,
     v8::Local<v8::UnboundScript> precompiled = v8::Local<v8::UnboundScript>());
 
-// As ExecuteScript of one text that runs as two scripts in `context`:
-// `first` (compiled with no context), then, when it completed, `second`
-// (compiled in `context`), whose completion value is the result. The trace
-// and the run observer see the whole text, which `source` gives; it is only
-// asked for when one of them wants it. The caller makes sure the two parts
-// run as the whole text would.
-v8::Local<v8::Value> ExecuteScriptParts(
+// The work of a run whose scripts are compiled already: it runs them in
+// the entered context and gives the completion value, empty when they threw
+// or were stopped.
+using ScriptRun = std::function<v8::MaybeLocal<v8::Value>()>;
+
+// As ExecuteScript of a text that runs otherwise than as one script (in
+// parts, or inside a function): `run` does the work in `context`, and its
+// value, trace and failures are those ExecuteScript gives. The trace and
+// the run observer see the whole text, which `source` gives; it is only
+// asked for when one of them wants it. The caller makes sure that the run
+// does what the whole text would.
+v8::Local<v8::Value> ExecuteScriptRun(
     v8::Local<v8::Context> context, const std::function<std::string()>& source,
-    const std::string& name, bool noTrace, v8::Local<v8::UnboundScript> first,
-    v8::Local<v8::Script> second);
+    const std::string& name, bool noTrace, const ScriptRun& run);
 
 // The value's text. For a script object of a wrapped class: "NULL" if it
 // wraps null, otherwise its ScriptText with `mode`. Throws

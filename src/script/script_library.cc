@@ -276,6 +276,7 @@ void ClearFileCache() {
   // Each Global disposes its script as the map destroys it.
   cache.scripts.clear();
   cache.functions.clear();
+  cache.strings.clear();
   cache.stopped.clear();
   cache.marked.clear();
 }
@@ -305,6 +306,36 @@ const std::string& LoadFunctionScript(const std::string& name) {
   return FunctionEntry(name).text;
 }
 
+bool FunctionCallSeparable(const std::string& function, const std::string& call,
+                           bool scoped) {
+  const FileCache::FunctionScript& entry = FunctionEntry(function);
+  if (!entry.separable || !CallRunsApart(call)) return false;
+  if (!scoped) return true;
+  for (const char* word : {"let", "const", "class"}) {
+    if (HasWord(entry.text, word)) return false;
+  }
+  return true;
+}
+
+int FunctionCallLine(const std::string& function, const std::string& call) {
+  const FileCache::FunctionScript& entry = FunctionEntry(function);
+  return entry.lines -
+         (entry.ends_with_cr && !call.empty() && call[0] == '\n' ? 1 : 0);
+}
+
+v8::Local<v8::String> CachedScriptString(v8::Isolate* isolate,
+                                         const std::string& key,
+                                         const std::string& text) {
+  FileCache::ScriptString& stored = FileCache::Instance().strings[key];
+  if (!stored.string.IsEmpty() && stored.text == text) {
+    return stored.string.Get(isolate);
+  }
+  v8::Local<v8::String> string = ToScriptString(isolate, text);
+  stored.text = text;
+  stored.string.Reset(isolate, string);
+  return string;
+}
+
 v8::Local<v8::Value> ExecuteFunctionCall(v8::Local<v8::Context> context,
                                          const std::string& function,
                                          const std::string& call,
@@ -317,10 +348,9 @@ v8::Local<v8::Value> ExecuteFunctionCall(v8::Local<v8::Context> context,
       CompiledFunction(isolate, entry, name);
   v8::Local<v8::Script> call_script;
   if (!compiled.IsEmpty() && CallRunsApart(call)) {
-    const int line =
-        entry.lines - (entry.ends_with_cr && call[0] == '\n' ? 1 : 0);
     v8::TryCatch caught(isolate);
-    v8::ScriptOrigin origin(isolate, ToScriptString(isolate, name), line);
+    v8::ScriptOrigin origin(isolate, ToScriptString(isolate, name),
+                            FunctionCallLine(function, call));
     if (!v8::Script::Compile(context, ToScriptString(isolate, call), &origin)
              .ToLocal(&call_script)) {
       call_script = v8::Local<v8::Script>();
@@ -330,9 +360,15 @@ v8::Local<v8::Value> ExecuteFunctionCall(v8::Local<v8::Context> context,
     return scope.Escape(ExecuteScript(context, entry.text + call, name, false));
   }
   const std::string& text = entry.text;
-  return scope.Escape(ExecuteScriptParts(
-      context, [&text, &call] { return text + call; }, name, false, compiled,
-      call_script));
+  v8::Local<v8::Script> library = compiled->BindToCurrentContext();
+  return scope.Escape(ExecuteScriptRun(
+      context, [&text, &call] { return text + call; }, name, false,
+      [&] {
+        if (library->Run(context).IsEmpty()) {
+          return v8::MaybeLocal<v8::Value>();
+        }
+        return call_script->Run(context);
+      }));
 }
 
 }  // namespace quenlix

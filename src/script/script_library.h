@@ -55,6 +55,14 @@ class FileCache {
     bool ends_with_cr = false;
   };
   std::map<std::string, FunctionScript> functions;
+
+  // Script texts as strings of the script engine, by a name of their use,
+  // so that a text run again is the same string (its hash is kept).
+  struct ScriptString {
+    std::string text;
+    v8::Global<v8::String> string;
+  };
+  std::map<std::string, ScriptString> strings;
 };
 
 // The whole text of the file at `path`, read once and then served from the
@@ -113,6 +121,25 @@ const std::string& LoadFunctionScript(const std::string& name);
 // declare names or may not be an expression statement, the text could run
 // on into it, or is strict), the whole text is compiled and run as before.
 // Needs a handle scope.
+// Whether `call` reads after the text of the function script `function`,
+// run on its own, as it reads after it in one script (see
+// ExecuteFunctionCall); compiling is not tried. With `scoped`, also when
+// the two run as separate evaluations in one function scope, where the
+// text's top-level let, const and class would not reach the call.
+bool FunctionCallSeparable(const std::string& function, const std::string& call,
+                           bool scoped);
+
+// The number of lines the text of the function script `function` moves a
+// call that follows it down by.
+int FunctionCallLine(const std::string& function, const std::string& call);
+
+// `text` as a string of the script engine, kept for `key` for the test
+// case: a later request with the same key and text gives the same string.
+// Needs a handle scope.
+v8::Local<v8::String> CachedScriptString(v8::Isolate* isolate,
+                                         const std::string& key,
+                                         const std::string& text);
+
 v8::Local<v8::Value> ExecuteFunctionCall(v8::Local<v8::Context> context,
                                          const std::string& function,
                                          const std::string& call,

@@ -56,21 +56,10 @@ TEST(CheckTest, BasicExampleRunsClean) {
 }
 
 TEST(CheckTest, EnglishKitRunsClean) {
-  const char* wordnet = std::getenv("QUENLIX_WORDNET");
-  const std::string index =
-      std::string(wordnet != nullptr ? wordnet : "/usr/share/wordnet") +
-      "/index.verb";
-  if (std::FILE* f = std::fopen(index.c_str(), "r")) {
-    std::fclose(f);
-  } else {
+  Workdir dir;
+  if (!MakeEnglishKit(dir)) {
     GTEST_SKIP() << "no WordNet database for the English kit's lexicon";
   }
-  Workdir dir;
-  dir.CopyFrom("examples/english");
-  const std::string setup = std::string(QUENLIX_SOURCE_DIR) +
-                            "/tools/english/setup.sh '" + dir.path() +
-                            "' > /dev/null";
-  ASSERT_EQ(0, std::system(("bash " + setup).c_str()));
   RunResult r = Check(dir);
   EXPECT_EQ("0 errors, 0 warnings\n", r.out);
   EXPECT_EQ(0, r.status);
@@ -648,6 +637,57 @@ TEST(CoverageTest, ScriptFailuresByPlace) {
   EXPECT_NE(std::string::npos, r.out.find(" script failures in 1 place\n"))
       << r.out;
   EXPECT_EQ("", r.err);
+}
+
+}  // namespace
+}  // namespace quenlix_test
+
+namespace quenlix_test {
+namespace {
+
+// With SCRIPTISOLATION = SCOPE in the test cases, the checker names the
+// script lines that would run otherwise inside a function scope: a
+// top-level var of a global the program reads, and assignments to names
+// declared nowhere in the script. Declared names, parameters, members and
+// text in strings, comments and regular expressions are left alone.
+TEST(CheckTest, ScopeIsolationWarnings) {
+  Workdir dir;
+  dir.CopyFrom("examples/basic");
+  const std::string script =
+      "// probe\n"
+      "var curPredicate = curPredicate;\n"
+      "leaked = 1;\n"
+      "function f(a) { a = 2; var b; b = 3; return a + b; }\n"
+      "var s = \"x = 1\"; s = 2;\n"
+      "curNode.x = 1; curPredicate = curPredicate;\n"
+      "/* c = 1 */ if (leaked == 1) other = /=/.test('=');\n"
+      "leaked = 2;\n";
+  dir.Write("Conceptual Analysis/THE.js", script);
+  RunResult by_context = Check(dir);
+  EXPECT_EQ(std::string::npos, by_context.out.find("SCOPE")) << by_context.out;
+  const std::string cases = dir.Read(kTestCases);
+  dir.Write(kTestCases, "SCRIPTISOLATION = SCOPE\n" + cases);
+  RunResult r = Check(dir);
+  const std::string tail =
+      ": under SCRIPTISOLATION = SCOPE it cannot replace a standard global, "
+      "and its global is gone after the run\n";
+  EXPECT_EQ(
+      "Conceptual Analysis/THE.js:2: warning: top-level var curPredicate: "
+      "under SCRIPTISOLATION = SCOPE it is local to the run, not the global "
+      "the program reads\n"
+      "Conceptual Analysis/THE.js:3: warning: assignment to undeclared "
+      "leaked" +
+          tail +
+          "Conceptual Analysis/THE.js:7: warning: assignment to undeclared "
+          "other" +
+          tail + "0 errors, 3 warnings\n",
+      r.out);
+  dir.Write(kTestCases, "SCRIPTISOLATION = scope\n" + cases);
+  EXPECT_NE(std::string::npos,
+            Check(dir).out.find(
+                "TestCases/SimpleTestCases.txt:1: error: SCRIPTISOLATION "
+                "\"scope\" gives every script run a new context: only "
+                "\"SCOPE\" shares one\n"));
 }
 
 }  // namespace

@@ -130,4 +130,19 @@ bool Workdir::StaysRunningAfterDone(int* status) const {
   return running;
 }
 
+bool MakeEnglishKit(const Workdir& dir) {
+  const char* wordnet = std::getenv("QUENLIX_WORDNET");
+  const std::string index =
+      std::string(wordnet != nullptr ? wordnet : "/usr/share/wordnet") +
+      "/index.verb";
+  std::FILE* f = std::fopen(index.c_str(), "r");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  dir.CopyFrom("examples/english");
+  const std::string setup = std::string(QUENLIX_SOURCE_DIR) +
+                            "/tools/english/setup.sh '" + dir.path() +
+                            "' > /dev/null";
+  return std::system(("bash " + setup).c_str()) == 0;
+}
+
 }  // namespace quenlix_test

@@ -50,6 +50,11 @@ class Workdir {
   std::string work_;
 };
 
+// Copies examples/english into `dir` and makes its lexicon there (as
+// tools/english/setup.sh does). False, with nothing made, when there is no
+// WordNet database to make it from; a test then skips.
+bool MakeEnglishKit(const Workdir& dir);
+
 }  // namespace quenlix_test
 
 #endif  // QUENLIX_TESTS_E2E_HARNESS_H_

@@ -40,6 +40,7 @@ struct TestCaseFacts {
   std::string number_pos;  // NUMBERPOS
   std::string punctuation_pos;
   std::string punctuation_chars;
+  bool scope_isolation = false;  // SCRIPTISOLATION = SCOPE
 };
 
 struct DataFacts {

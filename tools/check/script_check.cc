@@ -2,10 +2,13 @@
 // the includes of function scripts, and the names under which word,
 // part-of-speech and permutation scripts are looked for.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "common/data_files.h"
 #include "common/text.h"
@@ -109,6 +112,89 @@ std::vector<std::string> FilesBelow() {
   return files;
 }
 
+// The globals the program sets for every script run, and the global
+// functions; a script assigns the first without declaring them.
+const char* const kProgramGlobals[] = {"curPredicate",
+                                       "curNode",
+                                       "purestPredicate",
+                                       "curSequence",
+                                       "alert",
+                                       "print",
+                                       "new_predicate",
+                                       "setResultPredicate",
+                                       "getResultPredicate"};
+
+bool IsProgramGlobal(const std::string& name) {
+  for (const char* global : kProgramGlobals) {
+    if (name == global) return true;
+  }
+  return false;
+}
+
+bool IsNameStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+bool IsNamePart(char c) {
+  return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c));
+}
+
+// A script's text read as names, punctuation and the brace depth, with
+// strings, templates, comments and regular expression literals left out.
+// A rough reading, enough to find the two shapes that isolation by scope
+// runs otherwise; a place it misreads gives no finding, or a warning.
+struct Token {
+  std::string text;
+  std::size_t offset;
+  int depth;  // of braces around it
+};
+
+std::vector<Token> Tokens(const std::string& text) {
+  std::vector<Token> tokens;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 2;
+    } else if (c == '\'' || c == '"' || c == '`' ||
+               (c == '/' &&
+                (tokens.empty() || std::string("(,=:[!&|?{};+-*%<>~^")
+                                           .find(tokens.back().text.back()) !=
+                                       std::string::npos))) {
+      for (++i; i < text.size() && text[i] != c; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      ++i;
+      tokens.push_back({"0", i, depth});
+    } else if (IsNameStart(c)) {
+      std::size_t end = i;
+      while (end < text.size() && IsNamePart(text[end])) ++end;
+      tokens.push_back({text.substr(i, end - i), i, depth});
+      i = end;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else {
+      if (c == '}') --depth;
+      std::string op(1, c);
+      if (c == '=' && i + 1 < text.size() &&
+          (text[i + 1] == '=' || text[i + 1] == '>')) {
+        op += text[i + 1];
+      }
+      if ((c == '!' || c == '<' || c == '>') && i + 1 < text.size() &&
+          text[i + 1] == '=') {
+        op += '=';
+      }
+      tokens.push_back({op, i, depth});
+      i += op.size();
+      if (c == '{') ++depth;
+    }
+  }
+  return tokens;
+}
+
 class ScriptChecker {
  public:
   ScriptChecker(const DataFacts& facts, Findings& findings)
@@ -125,6 +211,7 @@ class ScriptChecker {
         pos_.insert(t.number_pos);
         numbers_ = true;
       }
+      if (t.scope_isolation) scope_isolation_ = true;
       if (!t.punctuation_pos.empty()) {
         pos_.insert(t.punctuation_pos);
         punctuation_ += t.punctuation_chars;
@@ -167,6 +254,7 @@ class ScriptChecker {
                     findings_);
       if (facts_.source_read) CheckName(kind, path, ScriptName(file_name));
       if (kind == Folder::kFunctions) CheckIncludes(path, text);
+      if (scope_isolation_) CheckScopeIsolation(path, text);
     }
   }
 
@@ -212,6 +300,59 @@ class ScriptChecker {
     } else if (kind == Folder::kPermutation && !rule_names_.count(name)) {
       findings_.Warning(path, 0,
                         "never runs: no rule is named \"" + name + "\"");
+    }
+  }
+
+  // Under SCRIPTISOLATION = SCOPE a script runs inside a function: a
+  // top-level var of a name the program reads after the run stays local to
+  // it, and a name assigned without a declaration is a global that cannot
+  // replace a standard one (they are frozen).
+  void CheckScopeIsolation(const std::string& path, const std::string& text) {
+    const std::vector<Token> tokens = Tokens(text);
+    std::set<std::string> declared;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+      const std::string& word = tokens[i].text;
+      if (word == "var" || word == "let" || word == "const" ||
+          word == "function" || word == "class" || word == "catch") {
+        std::size_t j = i + 1;
+        if (j < tokens.size() && tokens[j].text == "(") ++j;
+        if (j < tokens.size() && IsNameStart(tokens[j].text[0])) {
+          declared.insert(tokens[j].text);
+        }
+      }
+      // Parameters: the names between "function name(" and ")".
+      if (word == "function") {
+        std::size_t j = i + 1;
+        while (j < tokens.size() && tokens[j].text != "(") ++j;
+        for (++j; j < tokens.size() && tokens[j].text != ")"; ++j) {
+          if (IsNameStart(tokens[j].text[0])) declared.insert(tokens[j].text);
+        }
+      }
+    }
+    std::set<std::string> told;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+      const Token& t = tokens[i];
+      if (!IsNameStart(t.text[0])) continue;
+      if (t.text == "var" && t.depth == 0 &&
+          IsProgramGlobal(tokens[i + 1].text) &&
+          told.insert("var " + tokens[i + 1].text).second) {
+        findings_.Warning(path, LineAt(text, t.offset),
+                          "top-level var " + tokens[i + 1].text +
+                              ": under SCRIPTISOLATION = SCOPE it is local to "
+                              "the run, not the global the program reads");
+      }
+      const bool member = i > 0 && tokens[i - 1].text == ".";
+      const bool after_declaration = i > 0 && (tokens[i - 1].text == "var" ||
+                                               tokens[i - 1].text == "let" ||
+                                               tokens[i - 1].text == "const");
+      if (tokens[i + 1].text != "=" || member || after_declaration) continue;
+      if (declared.count(t.text) || IsProgramGlobal(t.text)) continue;
+      if (!told.insert(t.text).second) continue;
+      findings_.Warning(path, LineAt(text, t.offset),
+                        "assignment to undeclared " + t.text +
+                            ": under SCRIPTISOLATION = SCOPE it cannot "
+                            "replace a standard global, and its global is "
+                            "gone after the run");
     }
   }
 
@@ -279,6 +420,7 @@ class ScriptChecker {
     }
   }
 
+  bool scope_isolation_ = false;
   const DataFacts& facts_;
   Findings& findings_;
   std::set<std::string> rule_names_;

@@ -111,6 +111,14 @@ void CheckSetting(Block& block, const CalculationContext& context,
                            "\"multi-dim-earley\" selects the Earley parser");
       }
       break;
+    case SettingKind::kIsolation:
+      if (value != "SCOPE" && value != "CONTEXT") {
+        findings.Error(kTestCaseFile, line,
+                       "SCRIPTISOLATION \"" + value +
+                           "\" gives every script run a new context: only "
+                           "\"SCOPE\" shares one");
+      }
+      break;
     case SettingKind::kPartOfSpeech:
       if (value.empty()) {
         findings.Error(kTestCaseFile, line, key + " names no part of speech");
@@ -153,6 +161,7 @@ TestCaseFacts FactsOf(const CalculationContext& test_case, const Block& block,
   t.number_pos = test_case.GetNumberPOS();
   t.punctuation_pos = test_case.GetPunctuationPOS();
   t.punctuation_chars = test_case.GetDetectPunctuation();
+  t.scope_isolation = test_case.GetScopeIsolation();
   return t;
 }
 

@@ -83,9 +83,10 @@ function prepositionRoles(p) {
 // reading with fewer of them is preferred, since most such nouns are a
 // word's other reading (a red bicycle, the heavy box).
 function bareNouns(text) {
-  var n = 0, parts = text.split("PP[");
-  for (var i = 1; i < parts.length; i++) {
-    var p = parsePredicate("PP[" + parts[i].substring(0, closing(parts[i]) + 1));
+  var n = 0;
+  for (var at = text.indexOf("PP["); at >= 0; at = text.indexOf("PP[", at + 3)) {
+    var end = closing(text, at + 3);
+    var p = parsePredicate(text.substring(at, end + 1));
     if (p && p.roles.CLASS !== undefined && p.roles.NUMBER == "SINGULAR" &&
         p.roles.DET === undefined && p.roles.OWNER === undefined &&
         p.roles.COUNT === undefined) {
@@ -95,10 +96,10 @@ function bareNouns(text) {
   return n;
 }
 
-// Where the bracket that closes a text's first open one is.
-function closing(text) {
+// Where the bracket closes that is open at `from` in the text.
+function closing(text, from) {
   var depth = 1;
-  for (var i = 0; i < text.length; i++) {
+  for (var i = from; i < text.length; i++) {
     if (text.charAt(i) == "[") depth++;
     if (text.charAt(i) == "]" && --depth == 0) return i;
   }
@@ -107,7 +108,8 @@ function closing(text) {
 
 // True when a is preferred to b: fewer bare singular nouns, then more
 // filled roles, then fewer DO acts (a verb's primitive before a sense that
-// has none), then fewer roles named by a preposition, then the
+// has none), then a statement before an order, then fewer roles named by a
+// preposition, then the
 // simpler reading (fewer pairs in all), then the text that sorts first, so
 // that the choice does not depend on the order in which the readings come.
 function prefers(a, b) {
@@ -118,6 +120,8 @@ function prefers(a, b) {
   if (ra != rb) return ra > rb;
   var da = a.split("DO[").length, db = b.split("DO[").length;
   if (da != db) return da < db;
+  var oa = a.indexOf("MODE:IMPERATIVE") >= 0, ob = b.indexOf("MODE:IMPERATIVE") >= 0;
+  if (oa != ob) return ob;
   var na = prepositionRoles(pa0), nb = prepositionRoles(pb0);
   if (na != nb) return na < nb;
   var pa = allPairs(a), pb = allPairs(b);

@@ -112,6 +112,16 @@ function nounPhrase(k, shape) {
     }
     case "NP CONJ NP":
       return makePredicate(dataFields(k[1].data)[0], {VALUE1: k[0].pred, VALUE2: k[2].pred});
+    case "NP WH VP": case "NP COMP VP": {
+      // A relative clause: kept on the noun phrase as REL until the phrase
+      // fills a role (relativesOf).
+      var who = parsePredicate(k[0].pred);
+      var rel = verbPhraseOf(k[2].pred);
+      if (!who || who.primitive != "PP" || who.roles.REL !== undefined || !rel) return "";
+      if (k[1].pos == "WH" && !(k[1].data in {WHO: 1, WHICH: 1})) return "";
+      who.roles.REL = k[2].pred;
+      return makePredicate("PP", who.roles);
+    }
     case "NP PUNCT NP CONJ NP": {
       if (k[1].spelling != ",") return "";
       var conj = dataFields(k[3].data)[0];
@@ -168,7 +178,9 @@ function verbPhrase(k, shape) {
       ok = put(vp, "S_OBJ", k[1].pred);
       break;
     case "VG NP NP":
-      ok = put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
+      // A relative clause does not end before a second object.
+      ok = k[1].pred.indexOf("/REL:") < 0 && k[1].pred.indexOf("[REL:") < 0 &&
+           put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
       break;
     case "VG PREP": case "VG ADV":
       ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
@@ -220,7 +232,7 @@ function verbPhrase(k, shape) {
     default: {
       // A complement clause, with or without "that" and an indirect object.
       var last = k[k.length - 1];
-      if (last.pos != "CLAUSE") return "";
+      if (last.pos != "CLAUSE" || last.pred.indexOf("MODE:QUESTION") >= 0) return "";
       ok = put(vp, "S_THAT", last.pred) && (k.length < 3 || k[1].pos != "NP" ||
                                             put(vp, "S_IOBJ", k[1].pred));
     }
@@ -279,11 +291,37 @@ function finiteTime(vp, subject) {
   return hasForm(vp, "PAST") ? "PAST" : "";
 }
 
+// Relative clauses met while a clause's roles are filled, each the
+// predicate of its own clause; resolve joins them to the clause with AND.
+var relatives = [];
+
+// A noun phrase without its relative clause, which goes to `relatives`
+// with the noun phrase as its subject.
+function withoutRelative(text) {
+  var p = parsePredicate(text || "");
+  if (!p || p.primitive != "PP" || p.roles.REL === undefined) return text;
+  var rel = p.roles.REL;
+  delete p.roles.REL;
+  var np = makePredicate("PP", p.roles);
+  relatives.push(resolve(rel, np, "clause"));
+  return np;
+}
+
 // The act of a verb phrase given its subject. how: "clause" (a finite
 // clause), "imperative", "question" or "complement" (an infinitive or -ing
 // form, no time). An infinitive's actor is the object when there is one
 // (told him to go: MTRANS to him), else the subject.
 function resolve(text, subject, how) {
+  var before = relatives.length;
+  var out = resolveAct(text, subject, how);
+  var found = relatives.splice(before, relatives.length - before);
+  for (var i = 0; i < found.length && out; i++) {
+    out = found[i] ? makePredicate("AND", {VALUE1: out, VALUE2: found[i]}) : "";
+  }
+  return out;
+}
+
+function resolveAct(text, subject, how) {
   var vp = verbPhraseOf(text);
   if (!vp) return "";
   var r = vp.roles;
@@ -329,6 +367,11 @@ function state(r, subject, time) {
   if (s.roles[role] !== undefined) return null;
   s.roles[role] = value;
   s.roles.TIME = time;
+  for (var slot in r) {
+    if (slot.indexOf("P_") != 0) continue;
+    if (s.roles[slot.substring(2)] !== undefined) return null;
+    s.roles[slot.substring(2)] = filler(withoutRelative(r[slot]));
+  }
   return s;
 }
 
@@ -374,6 +417,7 @@ function action(r, subject, how) {
   var roles = {};
   var assign = function(slot, value) {
     if (value === undefined || value === "") return true;
+    value = withoutRelative(value);
     var role = frame[slot];
     if (!role) return false;
     if (roles[role] !== undefined) return false;
@@ -415,7 +459,7 @@ function action(r, subject, how) {
     }
     var role = frame[prep.toLowerCase()] || prep;
     if (roles[role] !== undefined) return null;
-    roles[role] = filler(r[slot]);
+    roles[role] = filler(withoutRelative(r[slot]));
   }
   return {primitive: name, roles: roles};
 }
