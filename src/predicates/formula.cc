@@ -1,7 +1,7 @@
 // The work that runs scripts: preparing and evaluating the formulas of
 // comparison fillers, and the function calls of construction strings.
 //
-// Both substitution loops of a formula stop after CPredicate::kMaxNesting
+// Both substitution loops of a formula stop after CPredicate::kMaxFormulaPasses
 // passes that still changed something: a role whose filler refers to
 // itself, or a variable whose value holds its own name, would otherwise
 // repeat without end.
@@ -95,7 +95,7 @@ bool CPredicate::MathematicalEvaluation(const RefHandle<CFiller>& filler) {
       }
     }
     if (!replaced) break;
-    if (pass == kMaxNesting) throw unresolved();
+    if (pass == kMaxFormulaPasses) throw unresolved();
     text = std::move(next);
   }
   filler->SetText(text);
@@ -109,7 +109,7 @@ bool CPredicate::MathematicalEvaluation(const RefHandle<CFiller>& filler) {
       throw CMathematicalError(
           "A formula can't have more than one variable in it.");
     }
-    if (pass == kMaxNesting) throw unresolved();
+    if (pass == kMaxFormulaPasses) throw unresolved();
     const std::string name = names[0];
     if (variables_.count(name) == 0 && name == "CURRENTTIME") {
       variables_[name].emplace_back(new CFiller(this, "{CURRENTTIME}"));

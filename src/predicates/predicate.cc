@@ -36,11 +36,28 @@ std::int32_t LookUpPrimitive(const std::string& name) {
 // is an error, not a literal.
 class NestingTooDeep : public CPredicate::CMisconstructedPredicateString {
  public:
-  NestingTooDeep()
-      : CMisconstructedPredicateString("Function call nesting too deep.") {}
+  explicit NestingTooDeep(const char* message)
+      : CMisconstructedPredicateString(message) {}
 };
 
-int g_nesting = 0;
+int g_nesting = 0;  // predicates being read, one inside the other
+int g_calls = 0;    // function calls being read, one inside the other
+
+// Counts one level of `depth` for the life of the scope; throws when
+// `limit` levels are open already.
+class NestingLevel {
+ public:
+  NestingLevel(int& depth, int limit, const char* message) : depth_(depth) {
+    if (depth_ >= limit) throw NestingTooDeep(message);
+    ++depth_;
+  }
+  ~NestingLevel() { --depth_; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  int& depth_;
+};
 
 std::vector<RefHandle<CPredicate>>& KeptAlive() {
   static auto* list = new std::vector<RefHandle<CPredicate>>();
@@ -129,15 +146,8 @@ RefHandle<CPredicate> CPredicate::Copy(CPredicate* parent) const {
 }
 
 void CPredicate::SetPredicateString(const std::string& s) {
-  if (g_nesting >= kMaxNesting) throw NestingTooDeep();
-  ++g_nesting;
-  try {
-    ReadString(s);
-  } catch (...) {
-    --g_nesting;
-    throw;
-  }
-  --g_nesting;
+  NestingLevel level(g_nesting, kMaxNesting, "Predicate nesting too deep.");
+  ReadString(s);
 }
 
 void CPredicate::ReadString(const std::string& s) {
@@ -146,6 +156,8 @@ void CPredicate::ReadString(const std::string& s) {
   if (dot != std::string::npos) {
     const std::string function = s.substr(0, dot);
     if (!LoadFunctionScript(function).empty()) {
+      NestingLevel call(g_calls, kMaxCallNesting,
+                        "Function call nesting too deep.");
       SetPredicateString(RunFunctionCall(function, s.substr(dot + 1)));
       CheckContradiction();
       return;

@@ -68,9 +68,18 @@ class CPredicate : public JSObjectSupport<CPredicate> {
         : std::runtime_error(message) {}
   };
 
-  // Deepest nesting of brackets and function calls a construction string may
-  // have; the readers recurse once per level.
-  static constexpr int kMaxNesting = 32;
+  // Deepest nesting of function calls while a construction string is read:
+  // each call runs a script whose value is read in turn, so a function that
+  // returns a call of itself would otherwise never end.
+  static constexpr int kMaxCallNesting = 32;
+  // Deepest nesting of predicates in a construction string. Nesting grows
+  // with the data (a junction's chain of AND over many initializers, roles
+  // combined again and again), so the bound is generous; it only keeps the
+  // readers, printers and destructors, which recurse once per level, within
+  // the thread's stack.
+  static constexpr int kMaxNesting = 2000;
+  // Most substitution passes of a formula (MathematicalEvaluation).
+  static constexpr int kMaxFormulaPasses = 32;
 
   using Pairs = std::map<std::string, RefHandle<CFiller>>;
 
@@ -91,8 +100,9 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // CMisconstructedPredicateString
   // for a malformed string (the pairs read before the fault stay),
   // CMisconstructedFiller for a bad filler text, and CMathematicalError for a
-  // script that fails to compile or run. Nesting deeper than kMaxNesting
-  // throws "Function call nesting too deep.".
+  // script that fails to compile or run. Function calls nested deeper than
+  // kMaxCallNesting throw "Function call nesting too deep.", predicates
+  // nested deeper than kMaxNesting "Predicate nesting too deep.".
   virtual void SetPredicateString(const std::string& s);
 
   // Matches this predicate (the instance) against `pattern`. May bind
@@ -191,7 +201,8 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // Returns true when several values turned the filler into an OR of
   // comparisons. Other kinds are left alone (false). Throws
   // CMathematicalError for a second variable, an unbound one, or a formula
-  // that still refers to roles or the variable after kMaxNesting passes.
+  // that still refers to roles or the variable after kMaxFormulaPasses
+  // passes.
   virtual bool MathematicalEvaluation(const RefHandle<CFiller>& filler);
   // Runs `formula` as a script in `context` and reads its value as a plain
   // decimal number (0 when it is not one). Script errors throw

@@ -73,7 +73,9 @@ class Quenlix {
                               bool definition_needed);
 
   // Evaluates every enabled test case in order, moving currentTestCase from
-  // 0 to the number of test cases. Exceptions of the stages propagate.
+  // 0 to the number of test cases. A test case that runs out of memory
+  // (std::bad_alloc) is reported and the run goes on with the next one;
+  // other exceptions of the stages propagate.
   // Standard error shows a progress line while it runs (on a terminal) and
   // the summary of the script failures at the end, when any failed.
   void RunTestCases(StackBasedContext* run_context);

@@ -1,10 +1,14 @@
 // The loop over the test cases and the evaluation of one of them.
 #include "run/evaluation.h"
 
+#include <new>
+
 #include "common/output.h"
 #include "predicates/predicate.h"
+#include "predicates/provenance.h"
 #include "run/progress.h"
 #include "script/script_failures.h"
+#include "script/script_library.h"
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
 #include "syntax/pos_list.h"
@@ -27,7 +31,20 @@ void Quenlix::RunTestCases(StackBasedContext* run_context) {
       if (CurrentContext()->IsEnabled()) {
         progress.Show(done);
         StartScriptFailureCase();
-        EvaluateTestCase(*this, run_context, rules);
+        try {
+          EvaluateTestCase(*this, run_context, rules);
+        } catch (const std::bad_alloc&) {
+          // The test case's lattice, trees and predicates went with the
+          // stack that held them, and their memory with them; what the
+          // analysis keeps between its steps is reset as it would have
+          // been at the end.
+          ClearFileCache();
+          SetProvenanceRecording(false);
+          Output(
+              "\nOut of memory: the evaluation of test case %s stopped; the "
+              "run goes on with the next one.\n",
+              CurrentContext()->GetID().c_str());
+        }
         ++done;
       }
       ++currentTestCase;

@@ -404,9 +404,9 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
   ScriptBudget budget(isolate, name);
   bool stopped = false;
   ScriptFailure place;
+  bool ran = false;
   {
     v8::TryCatch caught(isolate);
-    bool ran;
     {
       DepthGuard depth;
       ran = run().ToLocal(&result);
@@ -440,7 +440,9 @@ v8::Local<v8::Value> RunScripts(v8::Local<v8::Context> context,
     }
   }
 
-  const bool failed = stopped || failure || !error.empty();
+  // Whether the run completed decides, not the error text: a thrown "" or
+  // [] has an empty text and is a failure all the same.
+  const bool failed = stopped || failure || !ran || !error.empty();
   if (tracing) {
     std::string result_text;
     if (failed) {

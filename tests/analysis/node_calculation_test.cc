@@ -105,6 +105,14 @@ const char kOrHooks[] =
     "  return 'OR[VALUE1:' + current + '/VALUE2:' + previous + ']';\n"
     "}\n";
 
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
 class NodeCalculationTest : public quenlix_test::ScriptRunTest {
  protected:
   NodeCalculationTest() {
@@ -223,6 +231,30 @@ TEST_F(NodeCalculationTest, AJunctionReturningAnObjectFallsBack) {
   EXPECT_EQ((Strings{"PP[CLASS:DOG]", "PP[CLASS:ANIMAL]",
                      "AND[VALUE1:PP[CLASS:ANIMAL]/VALUE2:PP[CLASS:DOG]]"}),
             Calculate(np));
+}
+
+// Forty senses of one word nest forty levels of AND and one role combined
+// forty times as many: both well past the bound of function calls, which
+// they do not touch.
+TEST_F(NodeCalculationTest, ManyInitializersAndCombinationsNestDeeply) {
+  Node np = Tree("(NP dog/NOUN)");
+  File(kWord, "dog",
+       "for (var i = 0; i < 40; ++i) {\n"
+       "  curNode.addInitializer('PP[CLASS:C' + i + ']');\n"
+       "}\n");
+  const std::vector<std::string> results = Calculate(np);
+  ASSERT_EQ(41u, results.size());
+  EXPECT_EQ("PP[CLASS:C39]", results[39]);
+  EXPECT_EQ(40u, Count(results[40], "PP[CLASS:C"));
+  Node cat = Tree("(NP cat/NOUN)");
+  File(kWord, "cat",
+       "var p = new_predicate();\n"
+       "p.setPredicate('PP[CLASS:CAT]');\n"
+       "for (var i = 0; i < 40; ++i) p.setRoleFillerPair('SEEN', 'T' + i, 0);\n"
+       "curNode.addInitializer(p.desc);\n");
+  const std::vector<std::string> one = Calculate(cat);
+  ASSERT_EQ(1u, one.size());
+  EXPECT_EQ(39u, Count(one[0], "AND[VALUE1:"));  // the first one is new
 }
 
 TEST_F(NodeCalculationTest, TheJunctionGetsQuotesAndBackslashesAsTheyAre) {

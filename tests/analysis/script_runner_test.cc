@@ -59,6 +59,13 @@ TEST_F(ScriptRunnerTest, ResultRule) {
        false, "input"},
       {"null.x", false, "input"},
       {"curPredicate.setPredicate('PP[A:3]'); throw 'stop'", false, "input"},
+      // Whatever is thrown, even a value whose text is empty, fails the run.
+      {"var p = new_predicate(); p.setPredicate('MOVE[B:1]');"
+       " curPredicate = p; throw ''",
+       false, "input"},
+      {"throw []", false, "input"},
+      {"throw {toString() { return ''; }}", false, "input"},
+      {"throw undefined", false, "input"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

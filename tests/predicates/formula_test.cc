@@ -126,10 +126,10 @@ TEST_F(FormulaTest, ChainsOfRolesResolveUpToTheLimit) {
     }
     return s + "/R" + std::to_string(links) + ":9]";
   };
-  RefHandle<CPredicate> ok = Read(chain(CPredicate::kMaxNesting - 1));
+  RefHandle<CPredicate> ok = Read(chain(CPredicate::kMaxFormulaPasses - 1));
   ok->MathematicalEvaluation(ok->GetFiller("F"));
   EXPECT_EQ("=9", ok->GetFiller("F")->ToString(false));
-  RefHandle<CPredicate> too_long = Read(chain(CPredicate::kMaxNesting));
+  RefHandle<CPredicate> too_long = Read(chain(CPredicate::kMaxFormulaPasses));
   EXPECT_THROW(too_long->MathematicalEvaluation(too_long->GetFiller("F")),
                CMathematicalError);
 }

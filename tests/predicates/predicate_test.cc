@@ -191,13 +191,15 @@ std::string Nested(int depth) {
   return s;
 }
 
+// Plain nesting is bounded by a generous depth of its own; the bound of
+// function calls does not count it.
 TEST_F(PredicateStringTest, NestingIsBounded) {
   RefHandle<CPredicate> deep = Read(Nested(CPredicate::kMaxNesting));
   EXPECT_EQ(Nested(CPredicate::kMaxNesting), deep->ToString(false));
   RefHandle<CPredicate> p(new CPredicate());
   ExpectThrowsWithMessage<CPredicate::CMisconstructedPredicateString>(
       [&] { p->SetPredicateString(Nested(CPredicate::kMaxNesting + 1)); },
-      "Function call nesting too deep.");
+      "Predicate nesting too deep.");
   // The reader is usable again afterwards.
   EXPECT_EQ("PP[A:PP[A:1]]", Read(Nested(2))->ToString(false));
 }
