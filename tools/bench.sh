@@ -41,3 +41,11 @@ for bench in "${benches[@]}"; do
   echo "== $(basename "$bench")"
   "$bench" "$@"
 done
+
+# quenlix against NLTK on the English kit's sentences, whole processes.
+if [ -f "$root/examples/english/streams.txt" ]; then
+  echo "== nltk_kit_bench"
+  python3 "$root/bench/nltk_kit_bench.py" --binary "$build/quenlix"
+else
+  echo "== nltk_kit_bench skipped: make the kit with bash tools/english/setup.sh"
+fi

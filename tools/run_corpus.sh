@@ -31,7 +31,7 @@ usage() {
 [ $# -ge 1 ] || usage
 workdir=$1
 shift
-jobs= shards= loginfile= binary= shards_dir= fresh=
+jobs='' shards='' loginfile='' binary='' shards_dir='' fresh=''
 while [ $# -gt 0 ]; do
   case "$1" in
     --jobs | --shards | --sshloginfile | --binary | --shards-dir)

@@ -127,7 +127,8 @@ def settings_of(base, case):
 
 
 def weight(base, case):
-    """The work a test case stands for: 0 when disabled, else its words."""
+    """The work a test case stands for: 0 when disabled, else one more than
+    its words."""
     enabled, content = True, b""
     for raw in settings_of(base, case):
         key, value = setting(trim(raw))
