@@ -594,6 +594,17 @@ function sentence(n, k, shape) {
   var end = k[k.length - 1].spelling;
   if (end != "." && end != "!" && end != "?") return "";
   if (shape == "CLAUSE PUNCT") return k[0].pred;
+  if (shape == "CLAUSE PUNCT ADV PUNCT" || shape == "VP PUNCT ADV PUNCT") {
+    if (k[1].spelling != ",") return "";
+    return k[0].pos == "CLAUSE" ? k[0].pred : resolve(k[0].pred, undefined, "imperative");
+  }
+  if (shape == "SUB CLAUSE PUNCT VP PUNCT") {
+    if (k[2].spelling != ",") return "";
+    var then = resolve(k[3].pred, undefined, "imperative");
+    return then ? makePredicate("AND", {VALUE1: then,
+                                       VALUE2: linked(k[1].pred, dataFields(k[0].data)[0])})
+                : "";
+  }
   if (k[0].pos != "VP") return "";
   var order = resolve(k[0].pred, undefined, "imperative");
   if (!order) return "";
