@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/data_files.h"
 #include "common/exceptions.h"
 #include "common/pos_entry.h"
 #include "common/text.h"
@@ -18,6 +20,7 @@
 #include "dictionary/index_structure.h"
 #include "predicates/predicate.h"
 #include "run/test_case_file.h"
+#include "script/script_library.h"
 #include "syntax/flattening.h"
 #include "syntax/node_description.h"
 #include "syntax/transform_rules.h"
@@ -184,6 +187,36 @@ void ConstructionStringTarget(const std::uint8_t* data, std::size_t size) {
       "one text reads to equal predicates");
 }
 
+// A function script and two files it may include, cut at NUL bytes: the
+// expansion ends, replaces exactly the uses statements of the script's own
+// text (whatever the includes hold, the script itself among them), and
+// grows the text by at most one include per statement.
+void IncludeExpansionTarget(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> parts = quenlix::SplitAt(Text(data, size), '\0');
+  parts.resize(3);
+  std::error_code error;
+  std::filesystem::create_directories(quenlix::kFunctionsFolder, error);
+  const char* const names[] = {"Main.js", "A.js", "B.js"};
+  for (int i = 0; i < 3; ++i) {
+    WriteFile((std::string(quenlix::kFunctionsFolder) + names[i]).c_str(),
+              parts[i]);
+  }
+  quenlix::ClearFileCache();
+  const std::string expanded = quenlix::LoadFunctionScript("Main");
+  std::string main = parts[0];
+  if (main.compare(0, 3, "\xEF\xBB\xBF") == 0) main.erase(0, 3);
+  std::size_t largest = 0;
+  for (const std::string& part : parts)
+    largest = std::max(largest, part.size());
+  const std::size_t statements =
+      quenlix::ReplaceText(main, "uses(", "uses(", -1, true);
+  Require(expanded.size() <= main.size() + statements * largest,
+          "at most one include per statement");
+  if (main.find("uses(") == std::string::npos) {
+    Require(expanded == main, "a script without includes stays as it is");
+  }
+}
+
 }  // namespace
 
 const FuzzTarget kFuzzTargets[] = {
@@ -193,6 +226,7 @@ const FuzzTarget kFuzzTargets[] = {
     {"node_description", NodeDescriptionTarget},
     {"index_file", IndexFileTarget},
     {"construction_string", ConstructionStringTarget},
+    {"include_expansion", IncludeExpansionTarget},
 };
 const std::size_t kFuzzTargetCount =
     sizeof kFuzzTargets / sizeof kFuzzTargets[0];

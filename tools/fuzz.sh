@@ -5,8 +5,10 @@
 # QUENLIX_FUZZ_RUNS ends each run after that many executions instead, if it
 # comes first. Inputs that reach new code are merged into fuzz/corpus/<target>,
 # which the unit tests replay; an input that breaks a property is left as
-# crash-*, leak-*, timeout-* or oom-* in the working directory.
+# <target>-crash-*, -leak-*, -timeout-* or -oom-* in the directory the
+# script was started from (the targets themselves run in a scratch folder).
 set -euo pipefail
+artifacts=$(pwd)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUENLIX_FUZZ_DIR:-$root/build-fuzz}
 first=${QUENLIX_BUILD_DIR:-$root/build}
@@ -15,7 +17,7 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(wildcard_match test_cases grammar node_description index_file
-    construction_string)
+    construction_string include_expansion)
 fi
 
 CXX=clang++ QUENLIX_BUILD_DIR=$build \
@@ -38,6 +40,7 @@ for target in "${targets[@]}"; do
   "$build/fuzz/fuzz_$target" "$found" "$corpus" -max_total_time="$seconds" \
     ${QUENLIX_FUZZ_RUNS:+-runs=$QUENLIX_FUZZ_RUNS} -max_len="$max_len" \
     -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$target-" \
     2>&1 | grep -E '^(Done|stat::number_of_executed_units|==[0-9]+==ERROR|Broken|SUMMARY)' || true
   "$build/fuzz/fuzz_$target" -merge=1 "$corpus" "$found" -max_len="$max_len" \
     -close_fd_mask=1 >/dev/null 2>&1

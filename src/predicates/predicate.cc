@@ -9,6 +9,7 @@
 // anything, so the shortcut changes no result.
 #include "predicates/predicate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/output.h"
@@ -418,6 +419,22 @@ void CPredicate::KeepAlive() { KeptAlive().emplace_back(this); }
 
 void CPredicate::ReleaseKeptAlive() {
   std::vector<RefHandle<CPredicate>> released;
+  released.swap(KeptAlive());
+}
+
+void CPredicate::ReleaseKeptAliveExcept(
+    const std::vector<CPredicate*>& reachable) {
+  std::vector<RefHandle<CPredicate>> kept;
+  for (CPredicate* p : reachable) {
+    if (p == nullptr) continue;
+    for (RefHandle<CPredicate> h : {RefHandle<CPredicate>(p), p->GetRoot()}) {
+      if (h && std::find(kept.begin(), kept.end(), h) == kept.end()) {
+        kept.push_back(std::move(h));
+      }
+    }
+  }
+  // The old list goes only after the kept references are taken.
+  std::vector<RefHandle<CPredicate>> released = std::move(kept);
   released.swap(KeptAlive());
 }
 

@@ -271,6 +271,10 @@ class CPredicate : public JSObjectSupport<CPredicate> {
 
   // Empties the KeepAlive list, releasing its references.
   static void ReleaseKeptAlive();
+  // Empties the KeepAlive list but for one reference to each predicate of
+  // `reachable` (null entries are skipped) and to its root: what scripts can
+  // still reach once a test case is over. Each must be alive.
+  static void ReleaseKeptAliveExcept(const std::vector<CPredicate*>& reachable);
   static std::size_t KeptAliveCount();
 
  private:

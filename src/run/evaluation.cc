@@ -7,8 +7,10 @@
 #include "predicates/predicate.h"
 #include "predicates/provenance.h"
 #include "run/progress.h"
+#include "script/javascript_host.h"
 #include "script/script_failures.h"
 #include "script/script_library.h"
+#include "script/stack_based_context.h"
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
 #include "syntax/pos_list.h"
@@ -45,6 +47,7 @@ void Quenlix::RunTestCases(StackBasedContext* run_context) {
               "run goes on with the next one.\n",
               CurrentContext()->GetID().c_str());
         }
+        ReleaseUnreachablePredicates(run_context);
         ++done;
       }
       ++currentTestCase;
@@ -53,6 +56,20 @@ void Quenlix::RunTestCases(StackBasedContext* run_context) {
   CPredicate::ReleaseKeptAlive();
   const std::string failures = ScriptFailureSummary();
   if (!failures.empty()) ErrorOutput("%s", failures.c_str());
+}
+
+void ReleaseUnreachablePredicates(StackBasedContext* run_context) {
+  std::vector<CPredicate*> reachable;
+  if (run_context != nullptr) {
+    v8::Isolate* isolate = JavascriptIsolate();
+    v8::HandleScope scope(isolate);
+    reachable.push_back(GetJavascriptVariable<CPredicate>(
+        run_context->Get(isolate), "purestPredicate"));
+  }
+  // Scripts read the result predicate of the current test case only, so a
+  // finished test case's result is held no longer.
+  CurrentContext()->SetResultPredicate(RefHandle<CPredicate>());
+  CPredicate::ReleaseKeptAliveExcept(reachable);
 }
 
 void EvaluateTestCase(Quenlix& engine, StackBasedContext* run_context,

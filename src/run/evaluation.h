@@ -15,6 +15,14 @@ namespace quenlix {
 void EvaluateTestCase(Quenlix& engine, StackBasedContext* run_context,
                       RefHandle<RuleSet> rules);
 
+// Releases the predicates that scripts made during the current test case,
+// which has ended, and can no longer reach: the test case's result
+// predicate and all on the KeepAlive list but purestPredicate of
+// `run_context` (which may be null), which the next test case still sees.
+// The evaluation calls it after every test case, so that memory stays flat
+// however many test cases a file has.
+void ReleaseUnreachablePredicates(StackBasedContext* run_context);
+
 }  // namespace quenlix
 
 #endif  // QUENLIX_RUN_EVALUATION_H_

@@ -115,10 +115,12 @@ TEST_F(ScriptBudgetTest, EndlessRunsStopWithOneLineAndTheNextRunWorks) {
 }
 
 TEST_F(ScriptBudgetTest, BudgetComesFromTheTestCase) {
-  // A run of about 300 ms: stopped under a budget of 100 ms, complete
-  // without a limit and under the default.
+  // A run of 1.5 s: stopped under a budget of 100 ms, complete without a
+  // limit and under the default. The margins leave the watchdog time to
+  // wake on a busy machine.
   const char busy[] =
-      "var end = Date.now() + 300; while (Date.now() < end) {} 'done'";
+      "var end = Date.now() + 1500; while (Date.now() < end) {} 'done'";
+  static_assert(kDefaultScriptTimeout >= 3000, "the default leaves a margin");
   EXPECT_EQ(std::string(kOutOfTime) + ".", Stop(busy));
   cases_[0]->ApplySetting("SCRIPTTIMEOUT", "0");
   EXPECT_EQ("done", Run(busy));
