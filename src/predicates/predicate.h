@@ -93,8 +93,8 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // Replaces primitive and pairs with what `s` says; variables, inference
   // count and the aborted flag stay. "name.expression", where name is a
   // function script, runs that script followed by the expression and reads
-  // its value (a Predicate object gives its compact text) as the
-  // construction string. Each call runs in a script context of its own, so
+  // its value's plain text (a Predicate object gives "[object Predicate]") as
+  // the construction string. Each call runs in a script context of its own, so
   // no global of one call reaches the next; purestPredicate and curSequence
   // are copied into it from the run context. Throws
   // CMisconstructedPredicateString
