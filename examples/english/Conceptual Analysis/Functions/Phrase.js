@@ -181,6 +181,9 @@ function verbPhrase(k, shape) {
       // A relative clause does not end before a second object.
       ok = k[1].pred.indexOf("/REL:") < 0 && k[1].pred.indexOf("[REL:") < 0 &&
            put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
+      // A reflexive first object may be what the second says it is
+      // (professed herself a nun).
+      if (ok && /SEL(F|VES)$/.test(k[1].spelling)) vp.roles.S_SELF = "YES";
       break;
     case "VG PREP": case "VG ADV":
       ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
@@ -238,6 +241,12 @@ function verbPhrase(k, shape) {
     }
   }
   return ok ? makePredicate("DO", vp.roles) : "";
+}
+
+function copyRoles(roles) {
+  var out = {};
+  for (var role in roles) out[role] = roles[role];
+  return out;
 }
 
 function hasForm(vp, form) {
@@ -415,6 +424,18 @@ function action(r, subject, how) {
   if (!name) return null;
   var frame = readFrame(frameFor(name, readings.changes));
   var roles = {};
+  // Saying or thinking oneself something: the object is a state of the
+  // subject (MTRANS of PP[PRONOUN:SHE/ISA:NUN]).
+  if (r.S_SELF && (name == "MTRANS" || name == "MBUILD") && !passive) {
+    var self = parsePredicate(r.S_IOBJ);
+    if (self && self.primitive == "PP" && self.roles.ISA === undefined) {
+      self.roles.ISA = filler(r.S_OBJ);
+      r = copyRoles(r);
+      r.S_OBJ = makePredicate("PP", self.roles);
+      delete r.S_IOBJ;
+      delete r.S_SELF;
+    }
+  }
   var assign = function(slot, value) {
     if (value === undefined || value === "") return true;
     value = withoutRelative(value);
