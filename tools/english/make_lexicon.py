@@ -370,6 +370,13 @@ def build(wordnet, words_file=None):
                                  if exception_features(lemma, f, [])[0] != "PAST"]
         for form in exceptions.get(lemma, []):
             lex.add(form, "VERB", (up,) + exception_features(lemma, form, exceptions[lemma]))
+    # The first word of a multi-word verb is a verb of its own even when
+    # WordNet lists it only with its particle (EKE OUT): the grammar builds
+    # the multi-word verb from the two.
+    single = {lemma for lemma in verb_lemmas if " " not in lemma}
+    heads = sorted({lemma.partition(" ")[0] for lemma in verb_lemmas if " " in lemma}
+                   - single)
+    verb_lemmas = verb_lemmas + [h for h in heads if USABLE_LEMMA.match(h)]
     for lemma in verb_lemmas:
         up = lemma.upper()
         known = irregular.get(lemma.partition(" ")[0])
