@@ -217,15 +217,13 @@ void CFiller::ReadPart(const std::string& part) {
   text_ = part;
 }
 
-namespace {
-
-// Whether `text`, printed as it is after a role, would end its pair early
-// or run into the next one: a pair separator outside quotes and brackets,
-// or an odd number of quotes, which leaves the reader inside quotes.
-bool BreaksPairList(const std::string& text) {
+std::size_t PairEnd(const std::string& text, std::size_t from,
+                    bool* open_quote) {
   int depth = 0;
   bool quoted = false;
-  for (char c : text) {
+  std::size_t end = from;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
     if (c == '\'') {
       quoted = !quoted;
     } else if (!quoted) {
@@ -234,11 +232,22 @@ bool BreaksPairList(const std::string& text) {
       } else if (c == ']') {
         --depth;
       } else if ((c == '/' || c == '\n') && depth == 0) {
-        return true;
+        break;
       }
     }
   }
-  return quoted;
+  if (open_quote != nullptr) *open_quote = quoted;
+  return end;
+}
+
+namespace {
+
+// Whether `text`, printed as it is after a role, would end its pair early
+// or run into the next one: a pair separator outside quotes and brackets,
+// or an odd number of quotes, which leaves the reader inside quotes.
+bool BreaksPairList(const std::string& text) {
+  bool open_quote = false;
+  return PairEnd(text, 0, &open_quote) < text.size() || open_quote;
 }
 
 // A literal read from a construction string never breaks the pair list; one

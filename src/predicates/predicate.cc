@@ -198,23 +198,7 @@ void CPredicate::ReadString(const std::string& s) {
 void CPredicate::ReadPairs(const std::string& body) {
   std::size_t pos = 0;
   while (pos < body.size()) {
-    std::size_t end = pos;
-    int depth = 0;
-    bool quoted = false;
-    for (; end < body.size(); ++end) {
-      const char c = body[end];
-      if (c == '\'') {
-        quoted = !quoted;
-      } else if (!quoted) {
-        if (c == '[') {
-          ++depth;
-        } else if (c == ']') {
-          --depth;
-        } else if ((c == '/' || c == '\n') && depth == 0) {
-          break;
-        }
-      }
-    }
+    const std::size_t end = PairEnd(body, pos);
     const std::string pair = body.substr(pos, end - pos);
     pos = end + 1;
     const std::size_t colon = pair.find(':');
