@@ -25,4 +25,6 @@ if [[ " ${FAKE_SSH_FLAKY:-} " == *" $host "* && $command == *GNU_Parallel_worker
   exit 255
 fi
 cd "$home"
-HOME=$home exec bash -c "$command"
+# sshd gives the command the login's home and shell; parallel's worker
+# starts each job with $SHELL, which the caller's environment may lack.
+HOME=$home SHELL=$(command -v bash) exec bash -c "$command"
