@@ -46,6 +46,8 @@
 
 namespace quenlix {
 
+class StackBasedContext;
+
 // Directions of POSNode::Navigate. The values are the ones scripts see as
 // node constants, so they must not change.
 enum NavigationDirection : std::uint32_t {
@@ -167,11 +169,13 @@ class POSNode : public JSObjectSupport<POSNode> {
                                       const POSNode* filter);
 
   // Readies the tree for analysis: this node becomes a root unless
-  // `keep_parent`; every node of the tree gets `script_environment`, loses
-  // its processed mark, calculation stage, initializers and result
-  // predicates, and has its parent link set to its parent. Calculation index
-  // and flag stay.
-  virtual void PrepareTree(void* script_environment, bool keep_parent);
+  // `keep_parent`; every node of the tree gets `script_environment` (the
+  // analysis passes the run context; GetScriptEnvironment gives it back),
+  // loses its processed mark, calculation stage, initializers and result
+  // predicates, and has its parent link set to its parent. Calculation
+  // index and flag stay.
+  virtual void PrepareTree(StackBasedContext* script_environment,
+                           bool keep_parent);
 
   // Derives spelling and positions of an inner node from its children,
   // bottom-up (invariant 1). Does nothing on a leaf.
