@@ -29,6 +29,11 @@
 // the result predicates its calculation accepted. The calculation itself
 // (CalculatePredicates) is the work of the NodeCalculator that the engine
 // installs (syntax/node_calculator.h).
+//
+// The members are defined by topic: the tree, keys and predicates in
+// pos_node.cc, matching and Navigate in node_navigation.cc, the delegation
+// of CalculatePredicates in node_calculator.cc, and the script class in
+// pos_node_script.cc.
 #ifndef QUENLIX_SYNTAX_POS_NODE_H_
 #define QUENLIX_SYNTAX_POS_NODE_H_
 
