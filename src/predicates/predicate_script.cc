@@ -22,6 +22,13 @@ v8::Local<v8::Value> Zero(v8::Isolate* isolate) {
   return v8::Integer::New(isolate, 0);
 }
 
+// The filler's text, or 0 when there is no filler.
+v8::Local<v8::Value> FillerText(v8::Isolate* isolate,
+                                const RefHandle<CFiller>& filler) {
+  if (!filler) return Zero(isolate);
+  return Text(isolate, filler->ToString(false));
+}
+
 void SetRoleFillerPairMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
@@ -167,23 +174,15 @@ void GetFillerMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   } else if (info[0]->IsString()) {
     filler = p->GetFiller(ToNativeString(info[0]));
   }
-  if (filler) {
-    info.GetReturnValue().Set(Text(isolate, filler->ToString(false)));
-  } else {
-    info.GetReturnValue().Set(0);
-  }
+  info.GetReturnValue().Set(FillerText(isolate, filler));
 }
 
 void GetVariableMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   v8::Isolate* isolate = info.GetIsolate();
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
-  RefHandle<CFiller> value = p->GetVariable(ToNativeString(info[0]));
-  if (value) {
-    info.GetReturnValue().Set(Text(isolate, value->ToString(false)));
-  } else {
-    info.GetReturnValue().Set(0);
-  }
+  info.GetReturnValue().Set(
+      FillerText(isolate, p->GetVariable(ToNativeString(info[0]))));
 }
 
 void SetVariableMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
