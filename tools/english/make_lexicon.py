@@ -60,6 +60,26 @@ FRAME_SLOTS = {
 }
 SLOT_ORDER = "itdcvg"
 
+# Frames whose subject is "Somebody": a perception sense without one is a
+# thing giving off a sound or a sight (the engine chugged, the voice boomed),
+# not someone perceiving.
+SOMEBODY_FRAMES = {2, 7, 8, 9, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28,
+                   29, 30, 31, 32, 33}
+
+# Words of a definition that make a sense finer than its file: consumption
+# is INGEST only when something enters the body (misuse funds, burn off
+# calories are not); contact that holds is GRASP; a body sense that lets
+# something out is EXPEL.
+INGEST_WORDS = {"eat", "eats", "eating", "drink", "drinking", "food", "meal", "meals",
+                "swallow", "inhale", "breathe", "smoke", "mouth", "chew", "dine", "sip",
+                "gulp", "devour", "ingest", "nourish", "feed", "taste", "suck", "nurse",
+                "digest", "snack", "gobble", "guzzle", "munch", "bite", "tongue", "lick"}
+GRASP_WORDS = {"hold", "holding", "grasp", "seize", "grip", "clutch", "grab", "clasp",
+               "catch", "snatch", "hug", "embrace", "squeeze"}
+EXPEL_WORDS = {"excrete", "discharge", "expel", "sweat", "bleed", "vomit", "spit",
+               "urinate", "defecate", "exhale", "sneeze", "cough", "ejaculate",
+               "secrete", "shed", "emit"}
+
 WORDNET_POS = (("noun", "NOUN"), ("verb", "VERB"), ("adj", "ADJ"), ("adv", "ADV"))
 
 # Lemmas made only of letters, blanks, hyphens and apostrophes; single
@@ -226,8 +246,9 @@ def read_exceptions(wordnet, name):
 
 def read_data(wordnet, name):
     """Maps synset offset -> (lexicographer file number, words as written,
-    frames): frames maps a word's 1-based number (0: every word) to the
-    frame numbers of data.verb, and is empty for the other parts of speech.
+    frames, definition): frames maps a word's 1-based number (0: every word)
+    to the frame numbers of data.verb, and is empty for the other parts of
+    speech; the definition is the gloss without its examples.
     An instance noun's words are also listed in `instances` of the result's
     "" entry."""
     synsets = {}
@@ -236,7 +257,8 @@ def read_data(wordnet, name):
         for line in f:
             if line.startswith(" "):
                 continue
-            fields = line.partition(" | ")[0].split()
+            head, _, gloss = line.partition(" | ")
+            fields = head.split()
             count = int(fields[3], 16)
             words = [fields[4 + 2 * i] for i in range(count)]
             at = 4 + 2 * count
@@ -250,9 +272,26 @@ def read_data(wordnet, name):
                 for i in range(int(fields[at])):
                     frame, word = int(fields[at + 2 + 3 * i]), int(fields[at + 3 + 3 * i], 16)
                     frames.setdefault(word, []).append(frame)
-            synsets[fields[0]] = (int(fields[1]), words, frames)
-    synsets[""] = (0, sorted(instances), {})
+            definition = gloss.partition('"')[0].rstrip("; \n")
+            synsets[fields[0]] = (int(fields[1]), words, frames, definition)
+    synsets[""] = (0, sorted(instances), {}, "")
     return synsets
+
+
+def sense_act(lexfile, numbers, definition):
+    """The act of one verb sense: its lexicographer file's, made finer by
+    its frames and the words of its definition."""
+    act = VERB_FILE_ACTS.get(lexfile, "DO")
+    words = set(re.findall(r"[a-z]+", definition.lower()))
+    if act == "ATTEND" and not numbers & SOMEBODY_FRAMES:
+        return "DO"
+    if act == "INGEST" and not words & INGEST_WORDS:
+        return "DO"
+    if act == "PROPEL" and words & GRASP_WORDS:
+        return "GRASP"
+    if act == "MOVE" and words & EXPEL_WORDS:
+        return "EXPEL"
+    return act
 
 
 def sense_readings(lemma, offsets, synsets):
@@ -260,14 +299,15 @@ def sense_readings(lemma, offsets, synsets):
     sense, in WordNet's order, that has a frame with that slot."""
     readings = {}
     for offset in offsets:
-        lexfile, words, frames = synsets[offset]
-        act = VERB_FILE_ACTS.get(lexfile, "DO")
+        lexfile, words, frames, definition = synsets[offset]
         numbers = [i + 1 for i, w in enumerate(words)
                    if re.sub(r"\(.*\)$", "", w).lower() == lemma]
-        slots = set()
+        slots, sense_frames = set(), set()
         for word in [0] + numbers:
             for frame in frames.get(word, []):
+                sense_frames.add(frame)
                 slots.update(FRAME_SLOTS.get(frame, ""))
+        act = sense_act(lexfile, sense_frames, definition)
         for slot in slots:
             readings.setdefault(slot, act)
     if not readings and offsets:
@@ -278,7 +318,7 @@ def sense_readings(lemma, offsets, synsets):
 def proper_lemmas(synsets):
     """Lemmas written only capitalised in the data file (New_York, Paris)."""
     seen_lower, seen_upper = set(), set()
-    for _, words, _ in synsets.values():
+    for _, words, _, _ in synsets.values():
         for word in words:
             word = re.sub(r"\(.*\)$", "", word)
             lemma = word.lower()

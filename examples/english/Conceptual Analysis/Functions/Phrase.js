@@ -422,6 +422,9 @@ function action(r, subject, how) {
   var letters = slotLetters(r, passive), name;
   for (var i = 0; i < letters.length && !name; i++) name = readings.acts[letters.charAt(i)];
   if (!name) return null;
+  // Two objects need a verb that gives, tells or sends; a sense with no
+  // primitive does not take a second object (used her good connections).
+  if (letters.charAt(0) == "d" && readings.acts.d === undefined && name == "DO") return null;
   var frame = readFrame(frameFor(name, readings.changes));
   var roles = {};
   // Saying or thinking oneself something: the object is a state of the
