@@ -3,6 +3,10 @@
 // reachable as Quenlix::Current(). The dictionary and the test cases are
 // loaded once and then only read; a lattice made by Tokenize belongs to the
 // caller.
+//
+// Load, Build and BuildDictionary are defined with the choice between them
+// in dictionary_setup.cc, RunTestCases with the evaluation of one test case
+// in evaluation.cc.
 #ifndef QUENLIX_RUN_ENGINE_H_
 #define QUENLIX_RUN_ENGINE_H_
 
