@@ -5,6 +5,7 @@
 #include <cctype>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "common/output.h"
 
@@ -17,6 +18,24 @@ std::int32_t g_sequence_number = 0;
 StackBasedContext* g_run_context = nullptr;
 
 }  // namespace
+
+CalculationContext::CalculationContext() : target_pos_("SENTENCE") {}
+
+CalculationContext::CalculationContext(const CalculationContext& other) =
+    default;
+
+CalculationContext& CalculationContext::operator=(
+    const CalculationContext& other) = default;
+
+CalculationContext::~CalculationContext() = default;
+
+RefHandle<CPredicate> CalculationContext::GetResultPredicate() const {
+  return result_predicate_;
+}
+
+void CalculationContext::SetResultPredicate(RefHandle<CPredicate> predicate) {
+  result_predicate_ = std::move(predicate);
+}
 
 bool CalculationContext::IsFailureReasonWanted() const {
   if (failure_reason_ == "TRUE") return true;

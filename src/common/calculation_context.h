@@ -36,11 +36,8 @@ enum class SettingKind {
 // The settings of one test case, and the result predicate that scripts may
 // set. A new context holds the defaults and no result predicate; a copy
 // (made when a block of the test-case file opens) copies every setting and
-// shares the result predicate through its handle.
-//
-// Releasing a predicate needs the complete CPredicate, which lives above
-// this folder: the members that create, copy, destroy or change the result
-// handle are defined in predicates/result_predicate.cc.
+// shares the result predicate through its handle. The predicate class is
+// only declared here: the handle releases it without knowing it.
 class CalculationContext {
  public:
   CalculationContext();

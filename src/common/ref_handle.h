@@ -9,6 +9,11 @@
 // Hold a polymorphic object through the handle type of one class only (for
 // example RefHandle<Parser> for every parser): each handle type has its own
 // registry, so the same object under two handle types would get two counts.
+//
+// Only making a handle from a pointer needs T complete. Copying, assigning
+// and releasing handles also work where T is only declared (a calculation
+// context holds the result predicate so), because the deletion is the one
+// recorded when the object was registered.
 #ifndef QUENLIX_COMMON_REF_HANDLE_H_
 #define QUENLIX_COMMON_REF_HANDLE_H_
 
@@ -37,6 +42,7 @@ class RefHandle {
     } else {
       block_ = NewBlock(object);
       registry.Insert(object, block_);
+      deleter_ = &DeleteObject;
     }
     ++block_->count;
   }
@@ -90,6 +96,11 @@ class RefHandle {
     T* object;
   };
 
+  // Set before the first block of this handle type exists, so every
+  // release finds it.
+  static inline void (*deleter_)(T*) = nullptr;
+  static void DeleteObject(T* object) { delete object; }
+
   static FlatHashMap<const T*, Block*>& Registry() {
     static auto* registry = new FlatHashMap<const T*, Block*>();
     return *registry;
@@ -118,7 +129,7 @@ class RefHandle {
       Registry().Erase(dying->object);
       T* object = dying->object;
       FreeBlocks().push_back(dying);
-      delete object;
+      deleter_(object);
     }
   }
 

@@ -9,6 +9,11 @@
 // filler owns its nested predicate. The parent link owns nothing and reads
 // as null once the parent has died. Predicates that scripts create are kept
 // alive by the KeepAlive list until ReleaseKeptAlive.
+//
+// The members are defined by topic: reading, printing and pairs in
+// predicate.cc, matching and search in matching.cc, variables in
+// variables.cc, formulas and function calls (they run scripts) in
+// formula.cc, and the script class in predicate_script.cc.
 #ifndef QUENLIX_PREDICATES_PREDICATE_H_
 #define QUENLIX_PREDICATES_PREDICATE_H_
 

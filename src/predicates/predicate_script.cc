@@ -22,6 +22,13 @@ v8::Local<v8::Value> Zero(v8::Isolate* isolate) {
   return v8::Integer::New(isolate, 0);
 }
 
+// The filler's text, or 0 when there is no filler.
+v8::Local<v8::Value> FillerText(v8::Isolate* isolate,
+                                const RefHandle<CFiller>& filler) {
+  if (!filler) return Zero(isolate);
+  return Text(isolate, filler->ToString(false));
+}
+
 void SetRoleFillerPairMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
@@ -76,33 +83,38 @@ void ReplaceAllMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   }
 }
 
-void IsMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+// Answers `match` of this predicate and the predicate of argument 0 as the
+// text of the result: "NO" when the argument gives no predicate or the
+// match fails (reported as a failure of `method`).
+template <class Match>
+void AnswerMatch(const v8::FunctionCallbackInfo<v8::Value>& info,
+                 const char* method, Match match) {
   v8::Isolate* isolate = info.GetIsolate();
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
   MatchResult answer = NO;
   try {
-    RefHandle<CPredicate> pattern = PredicateArgument(isolate, info[0]);
-    if (pattern) answer = p->IsA(pattern);
+    RefHandle<CPredicate> other = PredicateArgument(isolate, info[0]);
+    if (other) answer = match(*p, other);
   } catch (const std::exception& e) {
-    ReportMethodFailure("JSIsA", e);
+    ReportMethodFailure(method, e);
   }
   info.GetReturnValue().Set(Text(isolate, MatchResultToString(answer)));
 }
 
+void IsMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  AnswerMatch(info, "JSIsA",
+              [](CPredicate& p, const RefHandle<CPredicate>& pattern) {
+                return p.IsA(pattern);
+              });
+}
+
 // This predicate is the pattern, the argument the predicate searched.
 void HasMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
-  v8::Isolate* isolate = info.GetIsolate();
-  CPredicate* p = ThisPredicate(info);
-  if (p == nullptr) return;
-  MatchResult answer = NO;
-  try {
-    RefHandle<CPredicate> instance = PredicateArgument(isolate, info[0]);
-    if (instance) answer = instance->Search(RefHandle<CPredicate>(p), false);
-  } catch (const std::exception& e) {
-    ReportMethodFailure("JSHas", e);
-  }
-  info.GetReturnValue().Set(Text(isolate, MatchResultToString(answer)));
+  AnswerMatch(info, "JSHas",
+              [](CPredicate& p, const RefHandle<CPredicate>& instance) {
+                return instance->Search(RefHandle<CPredicate>(&p), false);
+              });
 }
 
 // The match handed out is kept alive: a later rebuild of this predicate's
@@ -162,23 +174,15 @@ void GetFillerMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   } else if (info[0]->IsString()) {
     filler = p->GetFiller(ToNativeString(info[0]));
   }
-  if (filler) {
-    info.GetReturnValue().Set(Text(isolate, filler->ToString(false)));
-  } else {
-    info.GetReturnValue().Set(0);
-  }
+  info.GetReturnValue().Set(FillerText(isolate, filler));
 }
 
 void GetVariableMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
   v8::Isolate* isolate = info.GetIsolate();
   CPredicate* p = ThisPredicate(info);
   if (p == nullptr) return;
-  RefHandle<CFiller> value = p->GetVariable(ToNativeString(info[0]));
-  if (value) {
-    info.GetReturnValue().Set(Text(isolate, value->ToString(false)));
-  } else {
-    info.GetReturnValue().Set(0);
-  }
+  info.GetReturnValue().Set(
+      FillerText(isolate, p->GetVariable(ToNativeString(info[0]))));
 }
 
 void SetVariableMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {

@@ -3,6 +3,10 @@
 // reachable as Quenlix::Current(). The dictionary and the test cases are
 // loaded once and then only read; a lattice made by Tokenize belongs to the
 // caller.
+//
+// Load, Build and BuildDictionary are defined with the choice between them
+// in dictionary_setup.cc, RunTestCases with the evaluation of one test case
+// in evaluation.cc.
 #ifndef QUENLIX_RUN_ENGINE_H_
 #define QUENLIX_RUN_ENGINE_H_
 
@@ -24,7 +28,8 @@ namespace quenlix {
 class Quenlix {
  public:
   // An engine without a dictionary (not ready); it becomes the current
-  // engine.
+  // engine and installs the scripted node calculator
+  // (analysis/node_calculation.h) for every node.
   Quenlix();
 
   // Opens the saved dictionary `dictionary` with its companion files and

@@ -19,6 +19,8 @@
 
 namespace quenlix {
 
+class StackBasedContext;
+
 // What every wrapped class tells the host about its objects.
 class JSObjectSupportBase {
  public:
@@ -32,15 +34,19 @@ class JSObjectSupportBase {
   // indented by `indent` tabs.
   virtual std::string Inspect(int indent) const = 0;
 
-  // The script environment in which scripts for this object run; null until
-  // the owner of the object sets it.
-  void* scriptEnvironment = nullptr;
+  // The script context in which scripts for this object run (the run
+  // context during an analysis); null until the owner of the object sets it.
+  StackBasedContext* GetScriptEnvironment() const {
+    return script_environment_;
+  }
 
  protected:
   JSObjectSupportBase() = default;
   JSObjectSupportBase(const JSObjectSupportBase&) = default;
   JSObjectSupportBase& operator=(const JSObjectSupportBase&) = default;
   ~JSObjectSupportBase() = default;
+
+  StackBasedContext* script_environment_ = nullptr;
 };
 
 // The wrapped object held by `value`, if `value` is an instance of a wrapped

@@ -322,9 +322,10 @@ void POSNode::SetData(const std::string& data) {
   data_ = data;
 }
 
-void POSNode::PrepareTree(void* script_environment, bool keep_parent) {
+void POSNode::PrepareTree(StackBasedContext* script_environment,
+                          bool keep_parent) {
   if (!keep_parent) parent_ = nullptr;
-  scriptEnvironment = script_environment;
+  script_environment_ = script_environment;
   processed_ = false;
   calculation_stage_ = 0;
   initializers_.clear();

@@ -29,6 +29,11 @@
 // the result predicates its calculation accepted. The calculation itself
 // (CalculatePredicates) is the work of the NodeCalculator that the engine
 // installs (syntax/node_calculator.h).
+//
+// The members are defined by topic: the tree, keys and predicates in
+// pos_node.cc, matching and Navigate in node_navigation.cc, the delegation
+// of CalculatePredicates in node_calculator.cc, and the script class in
+// pos_node_script.cc.
 #ifndef QUENLIX_SYNTAX_POS_NODE_H_
 #define QUENLIX_SYNTAX_POS_NODE_H_
 
@@ -45,6 +50,8 @@
 #include "script/js_object_support.h"
 
 namespace quenlix {
+
+class StackBasedContext;
 
 // Directions of POSNode::Navigate. The values are the ones scripts see as
 // node constants, so they must not change.
@@ -167,11 +174,13 @@ class POSNode : public JSObjectSupport<POSNode> {
                                       const POSNode* filter);
 
   // Readies the tree for analysis: this node becomes a root unless
-  // `keep_parent`; every node of the tree gets `script_environment`, loses
-  // its processed mark, calculation stage, initializers and result
-  // predicates, and has its parent link set to its parent. Calculation index
-  // and flag stay.
-  virtual void PrepareTree(void* script_environment, bool keep_parent);
+  // `keep_parent`; every node of the tree gets `script_environment` (the
+  // analysis passes the run context; GetScriptEnvironment gives it back),
+  // loses its processed mark, calculation stage, initializers and result
+  // predicates, and has its parent link set to its parent. Calculation
+  // index and flag stay.
+  virtual void PrepareTree(StackBasedContext* script_environment,
+                           bool keep_parent);
 
   // Derives spelling and positions of an inner node from its children,
   // bottom-up (invariant 1). Does nothing on a leaf.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
+
+#include "common/ref_handle_opaque.h"
 
 namespace quenlix {
 namespace {
@@ -62,6 +65,27 @@ TEST(RefHandleTest, ReleasingAnOwnerReleasesWhatItHolds) {
   kept.reset();
   EXPECT_EQ(1001, deaths);
   EXPECT_EQ(0u, RefHandle<Tracked>::RegisteredCount());
+}
+
+// Copies, assignments and the last release happen here, where Opaque is
+// only declared; its destructor must still run, once.
+TEST(RefHandleTest, ReleasesWhereTheClassIsOnlyDeclared) {
+  int deaths = 0;
+  RefHandle<Opaque> a = MakeOpaque(&deaths);
+  RefHandle<Opaque> b = a;
+  RefHandle<Opaque> c;
+  c = b;
+  EXPECT_EQ(3, a.use_count());
+  a = RefHandle<Opaque>();
+  b.reset();
+  EXPECT_EQ(0, deaths);
+  RefHandle<Opaque> d = std::move(c);
+  EXPECT_EQ(1, d.use_count());
+  d = MakeOpaque(&deaths);  // the first one goes
+  EXPECT_EQ(1, deaths);
+  d.reset();
+  EXPECT_EQ(2, deaths);
+  EXPECT_EQ(0u, RefHandle<Opaque>::RegisteredCount());
 }
 
 }  // namespace

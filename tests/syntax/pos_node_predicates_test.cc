@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "predicates/predicate.h"
+#include "script/stack_based_context.h"
 #include "syntax/node_calculator.h"
 #include "syntax/pos_node.h"
 
@@ -177,7 +178,7 @@ TEST(POSNodePredicatesTest, AddResultPredicateIgnoresUnsetAndEqualOnes) {
 
 TEST(POSNodePredicatesTest, PrepareTreeEmptiesPredicatesAndSetsTheEnvironment) {
   Tree t;
-  int environment = 0;
+  StackBasedContext environment;
   t.c1->AddInitializer("PP[X:1]");
   t.c1->AddResultPredicate(Read("PP[X:1]"), true);
   t.b->AddInitializer("PP[Y:1]");
@@ -185,7 +186,7 @@ TEST(POSNodePredicatesTest, PrepareTreeEmptiesPredicatesAndSetsTheEnvironment) {
   for (const Node& n : {t.root, t.a, t.b, t.b1, t.b2, t.c, t.c1}) {
     EXPECT_TRUE(n->GetInitializers().empty());
     EXPECT_TRUE(n->GetResultPredicates().empty());
-    EXPECT_EQ(&environment, n->scriptEnvironment);
+    EXPECT_EQ(&environment, n->GetScriptEnvironment());
   }
 }
 

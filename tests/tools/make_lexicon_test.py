@@ -153,12 +153,12 @@ class ScriptsTest(unittest.TestCase):
                          ["Disambiguation/MostRoles.js", "Post-processing/Complete.js"])
         with open(os.path.join(lex.HERE, "tails", "node.js")) as f:
             tail = f.read()
-        full = ("var PHRASES = {NOM: false, NP: false, PP: false, VG: false, VP: false, "
+        full = ("var PHRASES = {NOM: false, NP: false, PP: true, VG: false, VP: false, "
                 "CLAUSE: true, SENTENCE: true};\n")
-        short = "var PHRASES = {NOM: false, NP: false, PP: false, VG: false, VP: false};\n"
+        short = "var PHRASES = {NOM: false, NP: false, VG: false, VP: false};\n"
         for pos in lex.PHRASES:
             text = scripts["POS scripts/%s.js" % pos]
-            table = pos in ("CLAUSE", "SENTENCE")
+            table = pos in ("PP", "CLAUSE", "SENTENCE")
             self.assertNotIn("uses(", text)
             self.assertEqual("var ACTS_ = 1;" in text, table, pos)
             self.assertIn("var PHRASE_ = 1;", text)
@@ -166,7 +166,7 @@ class ScriptsTest(unittest.TestCase):
         # The scripts of one kind are one text but for their first line.
         body = lambda pos: scripts["POS scripts/%s.js" % pos].split("\n", 1)[1]
         self.assertEqual(body("NP"), body("VG"))
-        self.assertEqual(body("CLAUSE"), body("SENTENCE"))
+        self.assertEqual(body("PP"), body("SENTENCE"))
 
 
 if __name__ == "__main__":

@@ -58,7 +58,37 @@ FRAME_SLOTS = {
     20: "t", 21: "t", 22: "i", 23: "i", 24: "tv", 25: "tv", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvg"
+SLOT_ORDER = "itdcvgp"
+
+# The acts of the mind. When a verb's first sense with an object is one of
+# them and a later one is not, the later one is the verb's reading for an
+# object that is a thing (slot letter p): clarify the butter, retract the
+# claws, answer the phone.
+MENTAL_ACTS = {"MTRANS", "MBUILD", "ATTEND", "SPEAK"}
+
+# Noun files of things one can touch: animals, artifacts, the body, food,
+# natural objects, plants and substances.
+THING_FILES = {5, 6, 8, 13, 17, 20, 27}
+
+# Frames whose subject is "Somebody": a perception sense without one is a
+# thing giving off a sound or a sight (the engine chugged, the voice boomed),
+# not someone perceiving.
+SOMEBODY_FRAMES = {2, 7, 8, 9, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28,
+                   29, 30, 31, 32, 33}
+
+# Words of a definition that make a sense finer than its file: consumption
+# is INGEST only when something enters the body (misuse funds, burn off
+# calories are not); contact that holds is GRASP; a body sense that lets
+# something out is EXPEL.
+INGEST_WORDS = {"eat", "eats", "eating", "drink", "drinking", "food", "meal", "meals",
+                "swallow", "inhale", "breathe", "smoke", "mouth", "chew", "dine", "sip",
+                "gulp", "devour", "ingest", "nourish", "feed", "taste", "suck", "nurse",
+                "digest", "snack", "gobble", "guzzle", "munch", "bite", "tongue", "lick"}
+GRASP_WORDS = {"hold", "holding", "grasp", "seize", "grip", "clutch", "grab", "clasp",
+               "catch", "snatch", "hug", "embrace", "squeeze"}
+EXPEL_WORDS = {"excrete", "discharge", "expel", "sweat", "bleed", "vomit", "spit",
+               "urinate", "defecate", "exhale", "sneeze", "cough", "ejaculate",
+               "secrete", "shed", "emit"}
 
 WORDNET_POS = (("noun", "NOUN"), ("verb", "VERB"), ("adj", "ADJ"), ("adv", "ADV"))
 
@@ -226,8 +256,9 @@ def read_exceptions(wordnet, name):
 
 def read_data(wordnet, name):
     """Maps synset offset -> (lexicographer file number, words as written,
-    frames): frames maps a word's 1-based number (0: every word) to the
-    frame numbers of data.verb, and is empty for the other parts of speech.
+    frames, definition): frames maps a word's 1-based number (0: every word)
+    to the frame numbers of data.verb, and is empty for the other parts of
+    speech; the definition is the gloss without its examples.
     An instance noun's words are also listed in `instances` of the result's
     "" entry."""
     synsets = {}
@@ -236,7 +267,8 @@ def read_data(wordnet, name):
         for line in f:
             if line.startswith(" "):
                 continue
-            fields = line.partition(" | ")[0].split()
+            head, _, gloss = line.partition(" | ")
+            fields = head.split()
             count = int(fields[3], 16)
             words = [fields[4 + 2 * i] for i in range(count)]
             at = 4 + 2 * count
@@ -250,9 +282,26 @@ def read_data(wordnet, name):
                 for i in range(int(fields[at])):
                     frame, word = int(fields[at + 2 + 3 * i]), int(fields[at + 3 + 3 * i], 16)
                     frames.setdefault(word, []).append(frame)
-            synsets[fields[0]] = (int(fields[1]), words, frames)
-    synsets[""] = (0, sorted(instances), {})
+            definition = gloss.partition('"')[0].rstrip("; \n")
+            synsets[fields[0]] = (int(fields[1]), words, frames, definition)
+    synsets[""] = (0, sorted(instances), {}, "")
     return synsets
+
+
+def sense_act(lexfile, numbers, definition):
+    """The act of one verb sense: its lexicographer file's, made finer by
+    its frames and the words of its definition."""
+    act = VERB_FILE_ACTS.get(lexfile, "DO")
+    words = set(re.findall(r"[a-z]+", definition.lower()))
+    if act == "ATTEND" and not numbers & SOMEBODY_FRAMES:
+        return "DO"
+    if act == "INGEST" and not words & INGEST_WORDS:
+        return "DO"
+    if act == "PROPEL" and words & GRASP_WORDS:
+        return "GRASP"
+    if act == "MOVE" and words & EXPEL_WORDS:
+        return "EXPEL"
+    return act
 
 
 def sense_readings(lemma, offsets, synsets):
@@ -260,14 +309,17 @@ def sense_readings(lemma, offsets, synsets):
     sense, in WordNet's order, that has a frame with that slot."""
     readings = {}
     for offset in offsets:
-        lexfile, words, frames = synsets[offset]
-        act = VERB_FILE_ACTS.get(lexfile, "DO")
+        lexfile, words, frames, definition = synsets[offset]
         numbers = [i + 1 for i, w in enumerate(words)
                    if re.sub(r"\(.*\)$", "", w).lower() == lemma]
-        slots = set()
+        slots, sense_frames = set(), set()
         for word in [0] + numbers:
             for frame in frames.get(word, []):
+                sense_frames.add(frame)
                 slots.update(FRAME_SLOTS.get(frame, ""))
+        act = sense_act(lexfile, sense_frames, definition)
+        if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
+            readings.setdefault("p", act)
         for slot in slots:
             readings.setdefault(slot, act)
     if not readings and offsets:
@@ -278,7 +330,7 @@ def sense_readings(lemma, offsets, synsets):
 def proper_lemmas(synsets):
     """Lemmas written only capitalised in the data file (New_York, Paris)."""
     seen_lower, seen_upper = set(), set()
-    for _, words, _ in synsets.values():
+    for _, words, _, _ in synsets.values():
         for word in words:
             word = re.sub(r"\(.*\)$", "", word)
             lemma = word.lower()
@@ -396,6 +448,8 @@ def build(wordnet, words_file=None):
     noun_synsets = read_data(wordnet, "noun")
     proper = proper_lemmas(noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
+    things = {lemma for lemma, offsets in read_index(wordnet, "noun")
+              if lemma.isalpha() and noun_synsets[offsets[0]][0] in THING_FILES}
     noun_exceptions = exception_forms(wordnet, "noun", set(noun_lemmas))
     for lemma in noun_lemmas:
         up = lemma.upper()
@@ -442,7 +496,7 @@ def build(wordnet, words_file=None):
 
     known = {f for f, _ in lex.order}
     names += sorted(more_names(words_file, noun_synsets, known) - name_set)
-    return lex, closed, closed_words, names, seed_acts
+    return lex, closed, closed_words, names, seed_acts, things
 
 
 def exception_features(lemma, form, forms):
@@ -592,13 +646,14 @@ def more_names(words_file, synsets, known):
     return names
 
 
-def write_acts(path, seed_acts, phrasal):
+def write_acts(path, seed_acts, phrasal, things):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
     hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
     to every slot of the lemma (all slots when WordNet has none); written
-    "lemma:slots ACT ...", only to those slots. Returns the number of lemmas
-    and how many of them read only as DO."""
+    "lemma:slots ACT ...", only to those slots. Then the nouns that name
+    things (THING_FILES), one per line. Returns the number of lemmas and how
+    many of them read only as DO."""
     table = dict((lemma, (dict(readings), [])) for lemma, readings in seed_acts.items())
     for key, fields in verb_table().items():
         lemma, _, slots = key.partition(":")
@@ -626,6 +681,10 @@ def write_acts(path, seed_acts, phrasal):
         out.write("var ACTS = `\n")
         out.write("\n".join(lines))
         out.write("\n`;\n")
+        out.write("// Nouns whose first sense is a thing one can touch, one per line.\n")
+        out.write("var THINGS = `\n")
+        out.write("\n".join(sorted(lemma.upper() for lemma in things)))
+        out.write("\n`;\n")
     return len(lines), only_do
 
 
@@ -634,13 +693,15 @@ def write_acts(path, seed_acts, phrasal):
 # script run does a node's whole work without a function call (each call
 # would run in a new script context of its own). The phrase scripts share
 # their library and tail, so that a run can read the phrases below its node
-# as their own runs would (PHRASES in the tail); only those of
-# VERB_TABLE_PHRASES carry the verb table, which is long to compile.
+# as their own runs would (PHRASES in the tail); only those of ACT_PHRASES
+# carry the verb table, which is long to compile.
 PHRASES = ("NOM", "NP", "PP", "VG", "VP", "CLAUSE", "SENTENCE")
-VERB_TABLE_PHRASES = ("CLAUSE", "SENTENCE")
 NODE_LIBRARY = ("Common.js", "Frames.js", "Verb.js", "Phrase.js")
+# The phrases that read a verb's act: clauses, and prepositional phrases
+# over an -ing form (without saying goodbye).
+ACT_PHRASES = ("PP", "CLAUSE", "SENTENCE")
 SCRIPTS = [("POS scripts/%s.js" % pos,
-            NODE_LIBRARY + (("Acts.js",) if pos in VERB_TABLE_PHRASES else ()), "node.js")
+            NODE_LIBRARY + (("Acts.js",) if pos in ACT_PHRASES else ()), "node.js")
            for pos in PHRASES] + [
     ("Post-processing/Complete.js", ("Common.js", "Choice.js"), "Complete.js"),
     ("Disambiguation/MostRoles.js", ("Common.js", "Choice.js"), "MostRoles.js"),
@@ -654,8 +715,8 @@ def phrase_table(library):
     (a script without the table cannot read those that do)."""
     table = "Acts.js" in library
     return "var PHRASES = {%s};\n" % ", ".join(
-        "%s: %s" % (pos, "true" if pos in VERB_TABLE_PHRASES else "false")
-        for pos in PHRASES if table or pos not in VERB_TABLE_PHRASES)
+        "%s: %s" % (pos, "true" if pos in ACT_PHRASES else "false")
+        for pos in PHRASES if table or pos not in ACT_PHRASES)
 
 
 def write_scripts(kit):
@@ -697,12 +758,12 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
-    lex, closed, closed_words, names, seed_acts = build(args.wordnet, args.words)
+    lex, closed, closed_words, names, seed_acts, things = build(args.wordnet, args.words)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
-                                            "Acts.js"), seed_acts, phrasal)
+                                            "Acts.js"), seed_acts, phrasal, things)
     write_scripts(args.kit)
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"

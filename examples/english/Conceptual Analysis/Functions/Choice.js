@@ -8,6 +8,9 @@ var ACT_NAMES = ["ATRANS", "ATTEND", "EXPEL", "GRASP", "INGEST", "MBUILD", "MOVE
 // less when two readings fill as many roles.
 var CORE_ROLES = {ACTOR: 1, OBJECT: 1, TO: 1, FROM: 1, INSTRUMENT: 1, TIME: 1, MODE: 1,
                   LINK: 1};
+// What a noun phrase or a state says of its thing is no place.
+var NOUN_ROLES = {CLASS: 1, NAME: 1, PRONOUN: 1, NUMBER: 1, PERSON: 1, DET: 1, ADJ: 1,
+                  OWNER: 1, COUNT: 1, ISA: 1};
 
 // A clause: an act (DO included), a state (a PP with a time), a negated
 // clause, or clauses joined by AND or OR.
@@ -75,7 +78,7 @@ function prepositionRoles(p) {
            prepositionRoles(parsePredicate(p.roles.VALUE2));
   }
   var n = 0;
-  for (var role in p.roles) n += CORE_ROLES[role] ? 0 : 1;
+  for (var role in p.roles) n += CORE_ROLES[role] || (p.primitive == "PP" && NOUN_ROLES[role]) ? 0 : 1;
   return n;
 }
 
@@ -107,23 +110,24 @@ function closing(text, from) {
 }
 
 // True when a is preferred to b: fewer bare singular nouns, then more
-// filled roles, then fewer DO acts (a verb's primitive before a sense that
-// has none), then a statement before an order, then fewer roles named by a
-// preposition, then the
-// simpler reading (fewer pairs in all), then the text that sorts first, so
-// that the choice does not depend on the order in which the readings come.
+// filled roles, then fewer roles named by a preposition (a multi-word verb
+// and its object before a verb and a place: rolled up the window), then
+// fewer DO acts (a verb's primitive before a sense that has none), then a
+// statement before an order, then the simpler reading (fewer pairs in all),
+// then the text that sorts first, so that the choice does not depend on the
+// order in which the readings come.
 function prefers(a, b) {
   var pa0 = parsePredicate(a), pb0 = parsePredicate(b);
   var ba = bareNouns(a), bb = bareNouns(b);
   if (ba != bb) return ba < bb;
   var ra = filledRoles(pa0), rb = filledRoles(pb0);
   if (ra != rb) return ra > rb;
+  var na = prepositionRoles(pa0), nb = prepositionRoles(pb0);
+  if (na != nb) return na < nb;
   var da = a.split("DO[").length, db = b.split("DO[").length;
   if (da != db) return da < db;
   var oa = a.indexOf("MODE:IMPERATIVE") >= 0, ob = b.indexOf("MODE:IMPERATIVE") >= 0;
   if (oa != ob) return ob;
-  var na = prepositionRoles(pa0), nb = prepositionRoles(pb0);
-  if (na != nb) return na < nb;
   var pa = allPairs(a), pb = allPairs(b);
   if (pa != pb) return pa < pb;
   return a < b;

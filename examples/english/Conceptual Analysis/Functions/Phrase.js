@@ -422,6 +422,15 @@ function action(r, subject, how) {
   var letters = slotLetters(r, passive), name;
   for (var i = 0; i < letters.length && !name; i++) name = readings.acts[letters.charAt(i)];
   if (!name) return null;
+  // Two objects need a verb that gives, tells or sends; a sense with no
+  // primitive does not take a second object (used her good connections).
+  if (letters.charAt(0) == "d" && readings.acts.d === undefined && name == "DO") return null;
+  // A verb of the mind whose object is a thing reads in its sense for things
+  // (clarify the butter).
+  if (letters.charAt(0) == "t" && readings.acts.p !== undefined &&
+      isThing(passive ? subject : r.S_OBJ)) {
+    name = readings.acts.p;
+  }
   var frame = readFrame(frameFor(name, readings.changes));
   var roles = {};
   // Saying or thinking oneself something: the object is a state of the
