@@ -51,20 +51,25 @@ VERB_FILE_ACTS = {
 # WordNet's generic verb frames (data.verb, "Somebody ----s something") by
 # the slots a sentence can fill: i no object, t a direct object, d an
 # indirect and a direct object, c a "that" clause, v an infinitive, g an
-# -ing form.
+# -ing form, o an object and an infinitive (told him to go).
 FRAME_SLOTS = {
     1: "i", 2: "i", 3: "i", 4: "i", 5: "t", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
     11: "t", 12: "i", 13: "i", 14: "d", 15: "t", 16: "t", 17: "t", 18: "t", 19: "t",
-    20: "t", 21: "t", 22: "i", 23: "i", 24: "tv", 25: "tv", 26: "c", 27: "i", 28: "v",
+    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvo", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgp"
+SLOT_ORDER = "itdcvgpwo"
 
 # The acts of the mind. When a verb's first sense with an object is one of
 # them and a later one is not, the later one is the verb's reading for an
 # object that is a thing (slot letter p): clarify the butter, retract the
 # claws, answer the phone.
 MENTAL_ACTS = {"MTRANS", "MBUILD", "ATTEND", "SPEAK"}
+
+# "Somebody ----s somebody with something": a giving or sending sense with
+# this frame reads its object as the receiver and the "with" phrase as what
+# it gets (slot letter w: provided the refugees with food).
+GIVE_WITH_FRAME = 17
 
 # Noun files of things one can touch: animals, artifacts, the body, food,
 # natural objects, plants and substances.
@@ -320,6 +325,8 @@ def sense_readings(lemma, offsets, synsets):
         act = sense_act(lexfile, sense_frames, definition)
         if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
             readings.setdefault("p", act)
+        if GIVE_WITH_FRAME in sense_frames and act in ("ATRANS", "PTRANS"):
+            readings.setdefault("w", act)
         for slot in slots:
             readings.setdefault(slot, act)
     if not readings and offsets:

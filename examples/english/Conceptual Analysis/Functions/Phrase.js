@@ -134,6 +134,13 @@ function nounPhrase(k, shape) {
 }
 
 function prepositionalPhrase(k, shape) {
+  if (shape == "PREP VP" && dataFields(k[0].data)[0] == "TO") {
+    // What an act is for (went to the store to buy milk): the verb phrase
+    // waits for the clause's subject (purposeOf).
+    var aim = verbPhraseOf(k[1].pred);
+    if (!aim || aim.roles.TIME !== undefined || !hasForm(aim, "BASE")) return "";
+    return makePredicate("DO", {PREP: "PURPOSE", VALUE: k[1].pred});
+  }
   if (shape == "PREP VP") {
     var ing = verbPhraseOf(k[1].pred);
     if (!ing || ing.roles.TIME !== undefined || !hasForm(ing, "GERUND")) return "";
@@ -357,7 +364,7 @@ function resolveAct(text, subject, how) {
     act = state(r, subject, time);
   } else {
     act = action(r, subject, how);
-    if (act && time) act.roles.TIME = time;
+    if (act && time) act.roles.TIME = act.future ? "FUTURE" : time;
   }
   if (!act) return "";
   if (r.MODE) act.roles.MODE = r.MODE;
@@ -367,6 +374,11 @@ function resolveAct(text, subject, how) {
   return r.NEG ? makePredicate("NOT", {VALUE: out}) : out;
 }
 
+// The act a purpose's verb phrase reads as, done by the clause's subject.
+function purposeOf(text, subject) {
+  return resolve(text, subject, "complement");
+}
+
 // A state: the subject's PP with the adjective, class or place and a time.
 function state(r, subject, time) {
   var s = parsePredicate(subject || "");
@@ -374,12 +386,17 @@ function state(r, subject, time) {
   var colon = r.S_STATE.indexOf(":");
   var role = r.S_STATE.substring(0, colon), value = r.S_STATE.substring(colon + 1);
   if (s.roles[role] !== undefined) return null;
+  // "is going to sing" tells a time to come, not a state.
+  if (r.S_STATE == "ADJ:GOING" && r.P_PURPOSE !== undefined) return null;
   s.roles[role] = value;
   s.roles.TIME = time;
   for (var slot in r) {
     if (slot.indexOf("P_") != 0) continue;
     if (s.roles[slot.substring(2)] !== undefined) return null;
-    s.roles[slot.substring(2)] = filler(withoutRelative(r[slot]));
+    var value = slot == "P_PURPOSE" ? purposeOf(r[slot], subject)
+                                    : filler(withoutRelative(r[slot]));
+    if (!value) return null;
+    s.roles[slot.substring(2)] = value;
   }
   return s;
 }
@@ -388,7 +405,10 @@ function state(r, subject, time) {
 // for, with the letters to fall back on.
 function slotLetters(r, passive) {
   if (r.S_THAT !== undefined) return "ct";
-  if (r.S_INF !== undefined) return "vt";
+  // An infinitive needs a verb that takes one (decided to go, told him to
+  // go); after any other verb it says what the act is for (prepositional
+  // phrases read it).
+  if (r.S_INF !== undefined) return r.S_OBJ !== undefined || passive ? "o" : "v";
   if (r.S_ING !== undefined) return "gt";
   if (passive) return r.S_OBJ !== undefined ? "dt" : "t";
   if (r.S_IOBJ !== undefined) return "dt";
@@ -411,6 +431,14 @@ function action(r, subject, how) {
     }
     return must;
   }
+  // "be going to" is the infinitive's act to come.
+  if (lemma == "GO" && r.S_INF !== undefined && r.S_OBJ === undefined && r.TIME !== undefined &&
+      hasForm({roles: r}, "GERUND")) {
+    var coming = parsePredicate(resolve(r.S_INF, subject, "complement"));
+    if (!coming || coming.primitive == "NOT" || coming.roles.MODE !== undefined) return null;
+    coming.future = true;
+    return coming;
+  }
   if (r.S_PART !== undefined) {
     var phrasal = lemma + " " + r.S_PART;
     if (readingsOf(phrasal)) lemma = phrasal;
@@ -430,6 +458,16 @@ function action(r, subject, how) {
   if (letters.charAt(0) == "t" && readings.acts.p !== undefined &&
       isThing(passive ? subject : r.S_OBJ)) {
     name = readings.acts.p;
+  }
+  // Giving someone something "with" it: the object receives what the
+  // "with" phrase names (heaped him with work).
+  if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&
+      r.P_WITH !== undefined && r.S_OBJ !== undefined) {
+    name = readings.acts.w;
+    r = copyRoles(r);
+    r.S_IOBJ = r.S_OBJ;
+    r.S_OBJ = r.P_WITH;
+    delete r.P_WITH;
   }
   var frame = readFrame(frameFor(name, readings.changes));
   var roles = {};
@@ -466,14 +504,19 @@ function action(r, subject, how) {
     roles[said] = reported(r.S_THAT);
   }
   if (r.S_INF !== undefined || r.S_ING !== undefined) {
-    var told = name == "MTRANS" && r.S_OBJ !== undefined;
-    var doer = r.S_OBJ !== undefined ? r.S_OBJ : passive ? undefined : subject;
+    // Going or coming to do something is going there for it.
+    if (name == "PTRANS" && r.S_INF !== undefined) return null;
+    // Who is told or made to act: the object, or a passive's subject (he
+    // was told to leave).
+    var receiver = passive ? subject : r.S_OBJ;
+    var told = name == "MTRANS" && receiver !== undefined;
+    var doer = receiver !== undefined ? receiver : subject;
     var comp = resolve(r.S_INF !== undefined ? r.S_INF : r.S_ING, doer, "complement");
     if (!comp) return null;
-    if (r.S_OBJ !== undefined && !told) delete roles[frame.obj];
+    if (receiver !== undefined && !told) delete roles[frame.obj];
     if (told && roles[frame.obj] !== undefined) {
       delete roles[frame.obj];
-      roles.TO = filler(r.S_OBJ);
+      roles.TO = filler(receiver);
     }
     if (roles.OBJECT !== undefined) return null;
     roles.OBJECT = comp;
@@ -485,6 +528,17 @@ function action(r, subject, how) {
     if (passive && prep == "BY") {
       if (roles.ACTOR !== undefined) return null;
       roles.ACTOR = filler(r[slot]);
+      continue;
+    }
+    if (prep == "PURPOSE") {
+      // A verb that takes an object and an infinitive takes this one
+      // (wants him to stay).
+      if (r.S_OBJ !== undefined && readings.acts.o !== undefined) return null;
+      // "is going to" with no place to go is a time to come.
+      if (r.VERB == "GO" && r.P_TO === undefined && hasForm({roles: r}, "GERUND")) return null;
+      var aim = purposeOf(r[slot], passive ? undefined : subject);
+      if (!aim || roles.PURPOSE !== undefined) return null;
+      roles.PURPOSE = aim;
       continue;
     }
     var role = frame[prep.toLowerCase()] || prep;

@@ -6,10 +6,6 @@
 
 var MODAL_TIMES = {WILL: "FUTURE", SHALL: "FUTURE"};
 
-// The readings of a verb lemma in the verb table (Acts.js): slot letter
-// (i no object, t object, d two objects, c clause, v infinitive, g -ing,
-// p an object that is a thing when the t reading is an act of the mind) to
-// act, and the frame changes. Null for a lemma the table does not have.
 // Whether a noun phrase names a thing one can touch (THINGS in Acts.js).
 function isThing(text) {
   var p = parsePredicate(text || "");
@@ -17,6 +13,11 @@ function isThing(text) {
          THINGS.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
 }
 
+// The readings of a verb lemma in the verb table (Acts.js): slot letter
+// (i no object, t object, d two objects, c clause, v infinitive, g -ing,
+// p an object that is a thing when the t reading is an act of the mind, w
+// a receiver and a "with" phrase, o an object and an infinitive) to act,
+// and the frame changes. Null for a lemma the table does not have.
 function readingsOf(lemma) {
   var at = ACTS.indexOf("\n" + lemma + "=");
   if (at < 0) return null;
