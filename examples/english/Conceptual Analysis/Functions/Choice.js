@@ -7,7 +7,7 @@ var ACT_NAMES = ["ATRANS", "ATTEND", "EXPEL", "GRASP", "INGEST", "MBUILD", "MOVE
 // The roles of the conceptual frame; a role named by a preposition counts
 // less when two readings fill as many roles.
 var CORE_ROLES = {ACTOR: 1, OBJECT: 1, TO: 1, FROM: 1, INSTRUMENT: 1, TIME: 1, MODE: 1,
-                  LINK: 1, PURPOSE: 1};
+                  LINK: 1, PURPOSE: 1, WHEN: 1};
 // What a noun phrase or a state says of its thing is no place.
 var NOUN_ROLES = {CLASS: 1, NAME: 1, PRONOUN: 1, NUMBER: 1, PERSON: 1, DET: 1, ADJ: 1,
                   OWNER: 1, COUNT: 1, ISA: 1};

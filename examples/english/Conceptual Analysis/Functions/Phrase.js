@@ -19,6 +19,33 @@ var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, G
                REMAIN: 1, STAY: 1, SOUND: 1, TASTE: 1, SMELL: 1, TURN: 1, GO: 1, KEEP: 1,
                PROVE: 1};
 
+// Nouns of time, and the words before them that make a noun phrase tell
+// when (every day, last night); such a phrase is no object.
+var TIME_NOUNS = {NIGHT: 1, MORNING: 1, EVENING: 1, AFTERNOON: 1, DAY: 1, WEEK: 1,
+                  MONTH: 1, YEAR: 1, TIME: 1, SUMMER: 1, WINTER: 1, SPRING: 1, FALL: 1,
+                  AUTUMN: 1, WEEKEND: 1, HOUR: 1, MINUTE: 1, MOMENT: 1, SEASON: 1,
+                  CENTURY: 1, DECADE: 1, DAWN: 1, DUSK: 1, NOON: 1, MIDNIGHT: 1,
+                  NIGHTFALL: 1, SUNRISE: 1, SUNSET: 1, MONDAY: 1, TUESDAY: 1, WEDNESDAY: 1,
+                  THURSDAY: 1, FRIDAY: 1, SATURDAY: 1, SUNDAY: 1, JANUARY: 1, FEBRUARY: 1,
+                  MARCH: 1, APRIL: 1, MAY: 1, JUNE: 1, JULY: 1, AUGUST: 1, SEPTEMBER: 1,
+                  OCTOBER: 1, NOVEMBER: 1, DECEMBER: 1};
+var TIME_WORDS = {EVERY: 1, EACH: 1, LAST: 1, NEXT: 1, THIS: 1, ALL: 1};
+
+function isTimePhrase(text) {
+  var p = parsePredicate(text || "");
+  if (!p || p.primitive != "PP" || !TIME_NOUNS[p.roles.CLASS]) return false;
+  return !!(TIME_WORDS[p.roles.DET] || TIME_WORDS[p.roles.ADJ]);
+}
+
+// A phrase such as "on Sunday" or "in the morning" tells when.
+var TIME_PREPS = {ON: 1, IN: 1, AT: 1, DURING: 1};
+
+function isTimeOf(pp) {
+  if (!TIME_PREPS[pp.roles.PREP]) return false;
+  var p = parsePredicate(pp.roles.VALUE || "");
+  return !!(p && p.primitive == "PP" && TIME_NOUNS[p.roles.CLASS]);
+}
+
 function shapeOf(kids) {
   var pos = [];
   for (var i = 0; i < kids.length; i++) pos.push(kids[i].pos);
@@ -40,7 +67,10 @@ function countOf(k) {
 function nominal(k, shape) {
   if (shape == "NOUN") {
     var lemma = lemmaOf(k[0].spelling, k[0].data);
-    if (hasFeature(k[0].data, "PROPER")) return makePredicate("PP", {NAME: lemma});
+    // Days and months are names that take a determiner (every Sunday).
+    if (hasFeature(k[0].data, "PROPER") && !TIME_NOUNS[lemma]) {
+      return makePredicate("PP", {NAME: lemma});
+    }
     var number = hasFeature(k[0].data, "PLURAL") ? "PLURAL" : "SINGULAR";
     return makePredicate("PP", {CLASS: lemma, NUMBER: number});
   }
@@ -182,11 +212,15 @@ function verbPhrase(k, shape) {
     case "VG":
       break;
     case "VG NP":
-      ok = put(vp, "S_OBJ", k[1].pred);
+      ok = !isTimePhrase(k[1].pred) && put(vp, "S_OBJ", k[1].pred);
+      break;
+    case "VP NP":
+      ok = isTimePhrase(k[1].pred) && put(vp, "P_WHEN", k[1].pred);
       break;
     case "VG NP NP":
       // A relative clause does not end before a second object.
-      ok = k[1].pred.indexOf("/REL:") < 0 && k[1].pred.indexOf("[REL:") < 0 &&
+      ok = !isTimePhrase(k[2].pred) && k[1].pred.indexOf("/REL:") < 0 &&
+           k[1].pred.indexOf("[REL:") < 0 &&
            put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
       // A reflexive first object may be what the second says it is
       // (professed herself a nun).
@@ -196,7 +230,9 @@ function verbPhrase(k, shape) {
       ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
       break;
     case "VG PREP NP": case "VG ADV NP":
-      ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", "PHRASAL") &&
+      // "work on" and "Sunday" are a verb and a time, not a verb and its object.
+      ok = !isTimeOf({roles: {PREP: particleOf(k[1]), VALUE: k[2].pred}}) &&
+           put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", "PHRASAL") &&
            put(vp, "S_OBJ", k[2].pred);
       break;
     case "VG NP PREP": case "VG NP ADV":
@@ -218,7 +254,8 @@ function verbPhrase(k, shape) {
     case "VP PP": {
       // "of" belongs to the noun before it (a glass of milk).
       var pp = parsePredicate(k[1].pred);
-      ok = pp && pp.roles.PREP != "OF" && put(vp, "P_" + pp.roles.PREP, pp.roles.VALUE);
+      ok = pp && pp.roles.PREP != "OF" &&
+           put(vp, "P_" + (isTimeOf(pp) ? "WHEN" : pp.roles.PREP), pp.roles.VALUE);
       break;
     }
     case "VP ADV":
@@ -451,8 +488,14 @@ function action(r, subject, how) {
   for (var i = 0; i < letters.length && !name; i++) name = readings.acts[letters.charAt(i)];
   if (!name) return null;
   // Two objects need a verb that gives, tells or sends; a sense with no
-  // primitive does not take a second object (used her good connections).
-  if (letters.charAt(0) == "d" && readings.acts.d === undefined && name == "DO") return null;
+  // primitive does not take a second object (used her good connections),
+  // nor does a passive of a verb that WordNet never gives two.
+  if (letters.charAt(0) == "d" && readings.acts.d === undefined &&
+      (name == "DO" || passive)) {
+    return null;
+  }
+  // A passive keeps one object at most (he was given a book).
+  if (passive && r.S_IOBJ !== undefined) return null;
   // A verb of the mind whose object is a thing reads in its sense for things
   // (clarify the butter).
   if (letters.charAt(0) == "t" && readings.acts.p !== undefined &&
