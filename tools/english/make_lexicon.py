@@ -392,6 +392,23 @@ def exception_forms(wordnet, name, lemmas):
     return forms
 
 
+def prefer_own_bases(lex, senses):
+    """Only a form's first analysis is written: a regular form of a verb
+    gives way to the same form as the base of a verb with more senses (FEED
+    is FEED before it is the past of FEE). `senses` maps upper-case lemmas
+    to their numbers of WordNet senses."""
+    for (form, pos), analyses in lex.forms.items():
+        if pos != "VERB" or len(analyses) < 2 or analyses[0][0] == form.upper():
+            continue
+        own = [a for a in analyses if a[0] == form.upper() and "BASE" in a]
+        first = analyses[0][0]
+        regular = form in (inflect_head(first.lower(), make)
+                           for make in (past, third_person, gerund))
+        if own and regular and senses.get(own[0][0], 0) > senses.get(first, 0):
+            analyses.remove(own[0])
+            analyses.insert(0, own[0])
+
+
 def build(wordnet, words_file=None):
     lex = Lexicon()
     closed = closed_class()
@@ -404,11 +421,13 @@ def build(wordnet, words_file=None):
     verb_synsets = read_data(wordnet, "verb")
     verb_lemmas = []
     seed_acts = {}
+    senses = {}
     for lemma, offsets in read_index(wordnet, "verb"):
         lemma = text(lemma)
         if not USABLE_LEMMA.match(lemma):
             continue
         verb_lemmas.append(lemma)
+        senses[lemma.upper()] = len(offsets)
         seed_acts[lemma] = sense_readings(lemma.replace(" ", "_"), offsets, verb_synsets)
     irregular = irregular_verbs()
     exceptions = exception_forms(wordnet, "verb", set(verb_lemmas))
@@ -449,6 +468,7 @@ def build(wordnet, words_file=None):
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
         lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
+    prefer_own_bases(lex, senses)
 
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
     # their singular only.
