@@ -487,6 +487,14 @@ function action(r, subject, how) {
   var letters = slotLetters(r, passive), name;
   for (var i = 0; i < letters.length && !name; i++) name = readings.acts[letters.charAt(i)];
   if (!name) return null;
+  // Something one cannot touch as the subject reads in the verb's first
+  // sense for things (Tuesday follows Monday, panic struck me); a thing one
+  // can touch keeps the sense for someone (the sun rises, his hands shook).
+  var forThings = {i: "j", t: "k"}[letters.charAt(0)];
+  if (forThings && !passive && subject !== undefined &&
+      readings.acts[forThings] !== undefined && !isAnimate(subject) && !isThing(subject)) {
+    name = readings.acts[forThings];
+  }
   // Two objects need a verb that gives, tells or sends; a sense with no
   // primitive does not take a second object (used her good connections),
   // nor does a passive of a verb that WordNet never gives two.
