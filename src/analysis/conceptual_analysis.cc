@@ -1,3 +1,7 @@
+// The analysis driver: PerformConceptualAnalysis walks the candidate trees,
+// asks each root for its predicates and runs the post-processing and
+// disambiguation scripts on them, then the feedback script once. The
+// engine's Disambiguate operation is the one defined here.
 #include "analysis/conceptual_analysis.h"
 
 #include <string>

@@ -28,7 +28,8 @@ namespace quenlix {
 class Quenlix {
  public:
   // An engine without a dictionary (not ready); it becomes the current
-  // engine.
+  // engine and installs the scripted node calculator
+  // (analysis/node_calculation.h) for every node.
   Quenlix();
 
   // Opens the saved dictionary `dictionary` with its companion files and

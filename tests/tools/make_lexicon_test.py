@@ -1,6 +1,7 @@
 """Tests of the English morphology and data encoding of the lexicon tool."""
 
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -139,6 +140,48 @@ class StreamsTest(unittest.TestCase):
             lexicon.add("w%d" % i, "NOUN", ("W" + "Q" * (i + 1), "SINGULAR"))
         with self.assertRaises(SystemExit):
             self.write(lexicon)
+
+class ScriptsTest(unittest.TestCase):
+    """The kit's scripts as the lexicon tool writes them from a kit's
+    function scripts and the tails."""
+
+    def write(self):
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work)
+        functions = os.path.join(work, "Conceptual Analysis", "Functions")
+        os.makedirs(functions)
+        for name in ("Common.js", "Frames.js", "Verb.js", "Phrase.js", "Choice.js",
+                     "Acts.js"):
+            with open(os.path.join(functions, name), "w") as f:
+                f.write("uses(Common.js);\nvar %s_ = 1;\n" % name[:-3].upper())
+        self.assertEqual(lex.write_scripts(work), 9)
+        scripts = {}
+        for folder in ("POS scripts", "Post-processing", "Disambiguation"):
+            for name in os.listdir(os.path.join(work, "Conceptual Analysis", folder)):
+                with open(os.path.join(work, "Conceptual Analysis", folder, name)) as f:
+                    scripts[folder + "/" + name] = f.read()
+        return scripts
+
+    def test_phrase_scripts_share_their_library_and_tail(self):
+        scripts = self.write()
+        self.assertEqual(sorted(k for k in scripts if not k.startswith("POS")),
+                         ["Disambiguation/MostRoles.js", "Post-processing/Complete.js"])
+        with open(os.path.join(lex.HERE, "tails", "node.js")) as f:
+            tail = f.read()
+        full = ("var PHRASES = {NOM: false, NP: false, PP: true, VG: false, VP: false, "
+                "CLAUSE: true, SENTENCE: true};\n")
+        short = "var PHRASES = {NOM: false, NP: false, VG: false, VP: false};\n"
+        for pos in lex.PHRASES:
+            text = scripts["POS scripts/%s.js" % pos]
+            table = pos in ("PP", "CLAUSE", "SENTENCE")
+            self.assertNotIn("uses(", text)
+            self.assertEqual("var ACTS_ = 1;" in text, table, pos)
+            self.assertIn("var PHRASE_ = 1;", text)
+            self.assertTrue(text.endswith((full if table else short) + "\n" + tail), pos)
+        # The scripts of one kind are one text but for their first line.
+        body = lambda pos: scripts["POS scripts/%s.js" % pos].split("\n", 1)[1]
+        self.assertEqual(body("NP"), body("VG"))
+        self.assertEqual(body("PP"), body("SENTENCE"))
 
 
 if __name__ == "__main__":

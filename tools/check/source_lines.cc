@@ -2,7 +2,8 @@
 #include "tools/check/source_lines.h"
 
 #include <fstream>
-#include <iterator>
+
+#include "common/text.h"
 
 namespace quenlix {
 
@@ -11,21 +12,19 @@ SourceFile ReadSourceFile(const std::string& path) {
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in) return file;
   file.readable = true;
-  const std::string bytes((std::istreambuf_iterator<char>(in)),
-                          std::istreambuf_iterator<char>());
+  NumberedLineReader reader(in);
   std::string line;
-  int number = 1;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      line.push_back(c);
+  while (reader.Next(line)) {
+    // The empty line between the CR and the LF of one line break keeps the
+    // number of the line before it: an editor shows no such line.
+    if (!file.lines.empty() && file.lines.back().number == reader.Number()) {
       continue;
     }
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    file.lines.push_back(SourceLine{number++, line});
-    line.clear();
+    file.lines.push_back(SourceLine{reader.Number(), line});
   }
-  if (!line.empty()) file.unterminated = SourceLine{number, line};
+  if (!reader.Unterminated().empty()) {
+    file.unterminated = SourceLine{reader.Number(), reader.Unterminated()};
+  }
   return file;
 }
 

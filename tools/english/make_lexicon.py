@@ -755,7 +755,10 @@ def write_acts(path, seed_acts, phrasal, things, animate):
 # The kit's scripts, each made of function scripts of the kit (their
 # `uses` lines dropped) and a tail from tools/english/tails, so that one
 # script run does a node's whole work without a function call (each call
-# would run in a new script context of its own).
+# would run in a new script context of its own). The phrase scripts share
+# their library and tail, so that a run can read the phrases below its node
+# as their own runs would (PHRASES in the tail); only those of ACT_PHRASES
+# carry the verb table, which is long to compile.
 PHRASES = ("NOM", "NP", "PP", "VG", "VP", "CLAUSE", "SENTENCE")
 NODE_LIBRARY = ("Common.js", "Frames.js", "Verb.js", "Phrase.js")
 # The phrases that read a verb's act: clauses, and prepositional phrases
@@ -765,10 +768,19 @@ SCRIPTS = [("POS scripts/%s.js" % pos,
             NODE_LIBRARY + (("Acts.js",) if pos in ACT_PHRASES else ()), "node.js")
            for pos in PHRASES] + [
     ("Post-processing/Complete.js", ("Common.js", "Choice.js"), "Complete.js"),
-    ("Post-processing/Fuller.js", ("Common.js", "Choice.js"), "Fuller.js"),
     ("Disambiguation/MostRoles.js", ("Common.js", "Choice.js"), "MostRoles.js"),
 ]
 USES = re.compile(r"^uses\(.*\);\s*$")
+
+
+def phrase_table(library):
+    """The PHRASES line of the node tail for a script of `library`: the
+    phrases it can read, each with whether its reading sees the verb table
+    (a script without the table cannot read those that do)."""
+    table = "Acts.js" in library
+    return "var PHRASES = {%s};\n" % ", ".join(
+        "%s: %s" % (pos, "true" if pos in ACT_PHRASES else "false")
+        for pos in PHRASES if table or pos not in ACT_PHRASES)
 
 
 def write_scripts(kit):
@@ -781,6 +793,8 @@ def write_scripts(kit):
         for name in library:
             with open(os.path.join(analysis, "Functions", name), encoding="latin-1") as f:
                 parts.append("".join(line for line in f if not USES.match(line)))
+        if tail == "node.js":
+            parts.append(phrase_table(library))
         with open(os.path.join(HERE, "tails", tail), encoding="latin-1") as f:
             parts.append(f.read())
         path = os.path.join(analysis, target)

@@ -1,7 +1,16 @@
-// The node's children, with the predicates of the inner ones, go to build
-// (Phrase.js above), whose text becomes this node's predicate. A HYPHEN
-// child is one word: its parts joined by hyphens, a noun taking its number
-// from its last part.
+// A node's predicate is built (Phrase.js above) from its children, the
+// predicates of the inner ones included. The phrase scripts share this
+// text, so a run reads the phrases below its node itself instead of asking
+// each for its predicate, which would run that phrase's script in a new
+// context. A phrase with several children must still run its own script,
+// because a node keeps its predicate only when every node with several
+// children below it has one; that is done only once this node's reading is
+// known to be kept. PHRASES (written above by the lexicon tool) names the
+// phrases this script can read, each with whether its reading sees the
+// verb table; the library must keep nothing from one build to the next.
+
+// A HYPHEN child is one word: its parts joined by hyphens, a noun taking
+// its number from its last part.
 function hyphenated(c) {
   var left = c.navigate(c.eFirstChild), right = left;
   while (right.navigate(right.eSiblingRight)) right = right.navigate(right.eSiblingRight);
@@ -16,20 +25,107 @@ function hyphenated(c) {
   return {spelling: spelling,
           data: a.spelling + "-" + last + (plural ? ",PLURAL" : ",SINGULAR")};
 }
-var kids = [];
-for (var c = curNode.navigate(curNode.eFirstChild); c; c = c.navigate(c.eSiblingRight)) {
-  if (c.constructionLine == "HYPHEN") {
-    c.toPredicate();
-    var word = hyphenated(c);
-    kids.push({pos: c.posType, spelling: word.spelling, data: word.data, inner: false,
-               pred: ""});
-    continue;
-  }
-  var p = c.constructionLine ? c.toPredicate() : 0;
-  kids.push({pos: c.posType, spelling: c.spelling, data: c.data,
-             inner: c.constructionLine != "", pred: p ? p.desc : ""});
+
+function childrenOf(n) {
+  var out = [];
+  for (var c = n.navigate(n.eFirstChild); c; c = c.navigate(c.eSiblingRight)) out.push(c);
+  return out;
 }
-var leaf = curNode;
-while (leaf.navigate(leaf.eFirstChild)) leaf = leaf.navigate(leaf.eFirstChild);
-var text = build({pos: curNode.posType, first: leaf.wordIndex, kids: kids});
-if (text) curPredicate.setPredicate(text);
+
+// Whether this script can read `n` as n's own script run would: n is a
+// phrase of PHRASES, and every inner child with one child is readable too
+// (whether another one keeps its predicate only its own run tells; a child
+// with several children runs its own script when it is not readable).
+function readable(n) {
+  if (PHRASES[n.posType] === undefined) return false;
+  var cs = childrenOf(n);
+  for (var i = 0; i < cs.length; i++) {
+    var c = cs[i];
+    if (c.constructionLine && childrenOf(c).length < 2 && !readable(c)) return false;
+  }
+  return true;
+}
+
+// A script without Acts.js reads the verb table as undefined through this
+// declaration, which leaves the table of a script with it as it is.
+var ACTS;
+
+// The predicate text of a node's own script, with the verb table out of
+// reach of the phrases whose scripts lack it.
+function builtText(description) {
+  if (PHRASES[description.pos] || ACTS === undefined) return build(description);
+  var table = ACTS;
+  ACTS = undefined;
+  try {
+    return build(description);
+  } finally {
+    ACTS = table;
+  }
+}
+
+// What n's own script run would give: {text}, the text it sets, and
+// {below}, whether every node with several children below n keeps a
+// predicate; {kept} and {pred}: whether n keeps one, and its compact form
+// (the empty text when none), as n.toPredicate() would give it.
+function reading(n) {
+  var cs = childrenOf(n);
+  var kids = [];
+  var below = true;
+  for (var i = 0; i < cs.length; i++) {
+    var c = cs[i];
+    var several = childrenOf(c).length >= 2;
+    if (c.constructionLine == "HYPHEN") {
+      if (!c.toPredicate() && several) below = false;
+      var word = hyphenated(c);
+      kids.push({pos: c.posType, spelling: word.spelling, data: word.data, inner: false,
+                 pred: ""});
+      continue;
+    }
+    var pred = "";
+    if (c.constructionLine) {
+      if (readable(c)) {
+        var r = reading(c);
+        pred = r.pred;
+        if (several ? !r.kept : !r.below) below = false;
+      } else {
+        var p = c.toPredicate();
+        pred = p ? p.desc : "";
+        if (several && !p) below = false;
+      }
+    }
+    kids.push({pos: c.posType, spelling: c.spelling, data: c.data,
+               inner: c.constructionLine != "", pred: pred});
+  }
+  var leaf = n;
+  while (leaf.navigate(leaf.eFirstChild)) leaf = leaf.navigate(leaf.eFirstChild);
+  var text = builtText({pos: n.posType, first: leaf.wordIndex, kids: kids});
+  var out = {text: text, below: below, kept: false, pred: ""};
+  if (text && below) {
+    var q = new_predicate();
+    q.setPredicate(text);
+    if (q.initialized()) {
+      out.kept = true;
+      out.pred = q.desc;
+    }
+  }
+  return out;
+}
+
+// Runs the scripts of the phrases with several children below n, looking
+// through phrases with one child. The other inner children ran while n was
+// read.
+function runBelow(n) {
+  var cs = childrenOf(n);
+  for (var i = 0; i < cs.length; i++) {
+    var c = cs[i];
+    if (!c.constructionLine || c.constructionLine == "HYPHEN" || !readable(c)) continue;
+    if (childrenOf(c).length >= 2) c.toPredicate();
+    else runBelow(c);
+  }
+}
+
+// This node's own reading needs no readable children of its own: the
+// program checks the nodes below it again when it keeps the predicate.
+var mine = reading(curNode);
+if (mine.kept) runBelow(curNode);
+if (mine.text) curPredicate.setPredicate(mine.text);
