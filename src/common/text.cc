@@ -210,13 +210,28 @@ int ReplaceText(std::string& text, const std::string& search,
   if (search_holds_replacement) max_count = -1;
   int count = 0;
   std::size_t pos = 0;
+  if (skip_inserted) {
+    // Nothing inserted is searched again, so the result can be built in one
+    // pass rather than shifting the rest of the text at every match.
+    std::string out;
+    std::size_t copied = 0;
+    for (;;) {
+      if (max_count != -1 && count >= max_count) break;
+      pos = Find(text, search, copied, case_sensitive);
+      if (pos == std::string::npos) break;
+      out.append(text, copied, pos - copied).append(replacement);
+      copied = pos + search.size();
+      ++count;
+    }
+    if (count > 0) text = out.append(text, copied, std::string::npos);
+    return count;
+  }
   for (;;) {
     if (max_count != -1 && count >= max_count) break;
     pos = Find(text, search, pos, case_sensitive);
     if (pos == std::string::npos) break;
     text.replace(pos, search.size(), replacement);
     ++count;
-    if (skip_inserted) pos += replacement.size();
   }
   return count;
 }

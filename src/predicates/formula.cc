@@ -4,7 +4,10 @@
 // Both substitution loops of a formula stop after CPredicate::kMaxFormulaPasses
 // passes that still changed something: a role whose filler refers to
 // itself, or a variable whose value holds its own name, would otherwise
-// repeat without end.
+// repeat without end. A role whose filler names it twice doubles the text
+// with every pass, so the role loop also stops when the text outgrows
+// CPredicate::kMaxFormulaBytes.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,15 +87,21 @@ bool CPredicate::MathematicalEvaluation(const RefHandle<CFiller>& filler) {
   for (int pass = 0;; ++pass) {
     std::vector<std::string> names;
     WildcardMatch(text, "'*'", &names, true);
+    // Each name once a pass, in the order of the text: a second replacement
+    // of a name would only find what its own filler brought back, and
+    // double it again.
+    std::set<std::string> done;
     std::string next = text;
     bool replaced = false;
     for (const std::string& name : names) {
+      if (!done.insert(name).second) continue;
       RefHandle<CFiller> role = GetFiller(name);
       if (!role) continue;
       if (ReplaceText(next, "'" + name + "'", role->ToString(true), -1, true) >
           0) {
         replaced = true;
       }
+      if (next.size() > kMaxFormulaBytes) throw unresolved();
     }
     if (!replaced) break;
     if (pass == kMaxFormulaPasses) throw unresolved();

@@ -17,6 +17,7 @@
 #ifndef QUENLIX_PREDICATES_PREDICATE_H_
 #define QUENLIX_PREDICATES_PREDICATE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -85,6 +86,9 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   static constexpr int kMaxNesting = 2000;
   // Most substitution passes of a formula (MathematicalEvaluation).
   static constexpr int kMaxFormulaPasses = 32;
+  // Longest text the substitution of roles may make of a formula; a formula
+  // a script writes is a line, and one that grows past this only doubles.
+  static constexpr std::size_t kMaxFormulaBytes = std::size_t{1} << 20;
 
   using Pairs = std::map<std::string, RefHandle<CFiller>>;
 
@@ -207,7 +211,7 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // comparisons. Other kinds are left alone (false). Throws
   // CMathematicalError for a second variable, an unbound one, or a formula
   // that still refers to roles or the variable after kMaxFormulaPasses
-  // passes.
+  // passes or has grown past kMaxFormulaBytes.
   virtual bool MathematicalEvaluation(const RefHandle<CFiller>& filler);
   // Runs `formula` as a script in `context` and reads its value as a plain
   // decimal number (0 when it is not one). Script errors throw

@@ -129,6 +129,8 @@ TEST(ReplaceTextTest, Table) {
       {"aaa", "a", "ba", -1, true, "bababa", 3},
       {"aaa", "a", "a", -1, true, "aaa", 3},
       {"none", "x", "y", -1, true, "none", 0},
+      {"aAa", "a", "[A]", -1, false, "[A][A][A]", 3},
+      {"xAbab", "ab", "AB!", 1, false, "xAB!ab", 1},
       {"abab", "ab", "a", 1, true, "aa", 2},
       // The byte 0x01 is ordinary text in every position.
       {"[ | \x01[]", "\x01[", "[", -1, true, "[ | []", 1},

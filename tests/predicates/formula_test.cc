@@ -108,6 +108,12 @@ TEST_F(FormulaTest, Faults) {
       {"PP[F:='A'/A:'A']", "The formula 'A' does not resolve."},
       {"PP[F:='A'/A:'B'/B:'A']", "The formula 'A' does not resolve."},
       {"PP[F:={X}/_X:{X}]", "The formula {X} does not resolve."},
+      // A role that brings itself back twice doubles the text every pass:
+      // it stops at the size bound, long before the last pass.
+      {"PP[F:='A'/A:'A'+'A']", "The formula 'A' does not resolve."},
+      // Named many times in the formula, it is still replaced once a pass.
+      {"PP[F:='A'+'A'+'A'+'A'+'A'+'A'/A:'A'+'A'+'A'+'A'+'A'+'A']",
+       "The formula 'A'+'A'+'A'+'A'+'A'+'A' does not resolve."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.predicate);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -115,13 +116,16 @@ TEST_F(ScriptBudgetTest, EndlessRunsStopWithOneLineAndTheNextRunWorks) {
 }
 
 TEST_F(ScriptBudgetTest, BudgetComesFromTheTestCase) {
-  // A run of 1.5 s: stopped under a budget of 100 ms, complete without a
-  // limit and under the default. The margins leave the watchdog time to
-  // wake on a busy machine.
+  // Under the test case's 100 ms a run meant to take 20 s is stopped, with
+  // the 100 ms in its line, however late a loaded machine wakes the
+  // watchdog. A run of 1.5 s completes without a limit and under the
+  // default, which leaves it a margin as wide again.
+  const char endless[] =
+      "var end = Date.now() + 20000; while (Date.now() < end) {} 'done'";
   const char busy[] =
       "var end = Date.now() + 1500; while (Date.now() < end) {} 'done'";
   static_assert(kDefaultScriptTimeout >= 3000, "the default leaves a margin");
-  EXPECT_EQ(std::string(kOutOfTime) + ".", Stop(busy));
+  EXPECT_EQ(std::string(kOutOfTime) + ".", Stop(endless));
   cases_[0]->ApplySetting("SCRIPTTIMEOUT", "0");
   EXPECT_EQ("done", Run(busy));
   cases_[0]->ApplySetting("SCRIPTTIMEOUT", "-1");
@@ -131,9 +135,15 @@ TEST_F(ScriptBudgetTest, BudgetComesFromTheTestCase) {
 }
 
 TEST_F(ScriptBudgetTest, RunsThatEndInTimeAreUntouched) {
-  // Many short runs in a row, each well within its budget, some nested.
-  for (int i = 0; i < 2000; ++i) {
+  // Short runs in a row, some nested, for several budgets' worth of time,
+  // so that the deadlines of finished runs pass while later runs go on. The
+  // budget leaves a run time to be scheduled on a busy machine.
+  cases_[0]->ApplySetting("SCRIPTTIMEOUT", "300");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  int runs = 0;
+  while (runs < 2000 || std::chrono::steady_clock::now() < end) {
     ASSERT_EQ("3", Run("nested('1 + 2')"));
+    ++runs;
   }
 }
 

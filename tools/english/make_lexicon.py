@@ -51,14 +51,20 @@ VERB_FILE_ACTS = {
 # WordNet's generic verb frames (data.verb, "Somebody ----s something") by
 # the slots a sentence can fill: i no object, t a direct object, d an
 # indirect and a direct object, c a "that" clause, v an infinitive, g an
-# -ing form.
+# -ing form, o an object and an infinitive (told him to go).
 FRAME_SLOTS = {
     1: "i", 2: "i", 3: "i", 4: "i", 5: "t", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
     11: "t", 12: "i", 13: "i", 14: "d", 15: "t", 16: "t", 17: "t", 18: "t", 19: "t",
-    20: "t", 21: "t", 22: "i", 23: "i", 24: "tv", 25: "tv", 26: "c", 27: "i", 28: "v",
+    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvo", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgp"
+SLOT_ORDER = "itdcvgpwojk"
+
+# Frames whose subject is "Something": the first sense that has such a
+# frame and none with "Somebody" for the same slot is the verb's reading
+# when a thing is the subject, with no object (slot letter j) or with one
+# (k: Tuesday follows Monday, panic struck me).
+THING_SUBJECT_SLOTS = {1: "j", 4: "j", 10: "k", 11: "k"}
 
 # The acts of the mind. When a verb's first sense with an object is one of
 # them and a later one is not, the later one is the verb's reading for an
@@ -66,9 +72,16 @@ SLOT_ORDER = "itdcvgp"
 # claws, answer the phone.
 MENTAL_ACTS = {"MTRANS", "MBUILD", "ATTEND", "SPEAK"}
 
+# "Somebody ----s somebody with something": a giving or sending sense with
+# this frame reads its object as the receiver and the "with" phrase as what
+# it gets (slot letter w: provided the refugees with food).
+GIVE_WITH_FRAME = 17
+
 # Noun files of things one can touch: animals, artifacts, the body, food,
 # natural objects, plants and substances.
 THING_FILES = {5, 6, 8, 13, 17, 20, 27}
+# Noun files of those who act: animals, groups and people.
+ANIMATE_FILES = {5, 14, 18}
 
 # Frames whose subject is "Somebody": a perception sense without one is a
 # thing giving off a sound or a sight (the engine chugged, the voice boomed),
@@ -320,8 +333,17 @@ def sense_readings(lemma, offsets, synsets):
         act = sense_act(lexfile, sense_frames, definition)
         if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
             readings.setdefault("p", act)
+        if GIVE_WITH_FRAME in sense_frames and act in ("ATRANS", "PTRANS"):
+            readings.setdefault("w", act)
         for slot in slots:
             readings.setdefault(slot, act)
+        someone = set()
+        for frame in sense_frames - set(THING_SUBJECT_SLOTS):
+            someone.update(FRAME_SLOTS.get(frame, ""))
+        for frame in sense_frames & set(THING_SUBJECT_SLOTS):
+            letter = THING_SUBJECT_SLOTS[frame]
+            if FRAME_SLOTS[frame] not in someone:
+                readings.setdefault(letter, act)
     if not readings and offsets:
         readings["i"] = VERB_FILE_ACTS.get(synsets[offsets[0]][0], "DO")
     return readings
@@ -385,6 +407,23 @@ def exception_forms(wordnet, name, lemmas):
     return forms
 
 
+def prefer_own_bases(lex, senses):
+    """Only a form's first analysis is written: a regular form of a verb
+    gives way to the same form as the base of a verb with more senses (FEED
+    is FEED before it is the past of FEE). `senses` maps upper-case lemmas
+    to their numbers of WordNet senses."""
+    for (form, pos), analyses in lex.forms.items():
+        if pos != "VERB" or len(analyses) < 2 or analyses[0][0] == form.upper():
+            continue
+        own = [a for a in analyses if a[0] == form.upper() and "BASE" in a]
+        first = analyses[0][0]
+        regular = form in (inflect_head(first.lower(), make)
+                           for make in (past, third_person, gerund))
+        if own and regular and senses.get(own[0][0], 0) > senses.get(first, 0):
+            analyses.remove(own[0])
+            analyses.insert(0, own[0])
+
+
 def build(wordnet, words_file=None):
     lex = Lexicon()
     closed = closed_class()
@@ -397,11 +436,13 @@ def build(wordnet, words_file=None):
     verb_synsets = read_data(wordnet, "verb")
     verb_lemmas = []
     seed_acts = {}
+    senses = {}
     for lemma, offsets in read_index(wordnet, "verb"):
         lemma = text(lemma)
         if not USABLE_LEMMA.match(lemma):
             continue
         verb_lemmas.append(lemma)
+        senses[lemma.upper()] = len(offsets)
         seed_acts[lemma] = sense_readings(lemma.replace(" ", "_"), offsets, verb_synsets)
     irregular = irregular_verbs()
     exceptions = exception_forms(wordnet, "verb", set(verb_lemmas))
@@ -442,14 +483,20 @@ def build(wordnet, words_file=None):
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
         lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
+    prefer_own_bases(lex, senses)
 
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
     # their singular only.
     noun_synsets = read_data(wordnet, "noun")
     proper = proper_lemmas(noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
-    things = {lemma for lemma, offsets in read_index(wordnet, "noun")
-              if lemma.isalpha() and noun_synsets[offsets[0]][0] in THING_FILES}
+    things, animate = set(), set()
+    for lemma, offsets in read_index(wordnet, "noun"):
+        lexfile = noun_synsets[offsets[0]][0]
+        if lemma.isalpha() and lexfile in THING_FILES:
+            things.add(lemma)
+        if lemma.replace("-", "").isalpha() and lexfile in ANIMATE_FILES:
+            animate.add(lemma)
     noun_exceptions = exception_forms(wordnet, "noun", set(noun_lemmas))
     for lemma in noun_lemmas:
         up = lemma.upper()
@@ -496,7 +543,7 @@ def build(wordnet, words_file=None):
 
     known = {f for f, _ in lex.order}
     names += sorted(more_names(words_file, noun_synsets, known) - name_set)
-    return lex, closed, closed_words, names, seed_acts, things
+    return lex, closed, closed_words, names, seed_acts, things, animate
 
 
 def exception_features(lemma, form, forms):
@@ -577,6 +624,14 @@ def datum(form, analysis):
 KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don"}
 
 
+def written_analyses(form, analyses):
+    """The analyses of a form that go into the lexicon: the first, and a
+    verb's own base behind the past of another verb (LAY as LIE's past, then
+    LAY; FOUND, SAW), so that "lay the book on the table" reads."""
+    own = [a for a in analyses[1:] if a[0] == form.upper() and "BASE" in a]
+    return analyses[:1] + own[:1]
+
+
 def write_streams(path, lex, closed, closed_words, names):
     """Writes streams.txt; returns the counts of entries, forms, data and
     left-out multi-word entries."""
@@ -612,13 +667,14 @@ def write_streams(path, lex, closed, closed_words, names):
             if "-" in form or (" " in form and form.rpartition(" ")[2] in words):
                 dropped += 1
                 continue
-            value = datum(form, lex.forms[(form, pos)][0])
-            if value is None:
-                continue
-            out.write("%s:wn:%s(%s)\n" % (form.upper(), pos, value))
-            data.add(value)
-            entries += 1
-            forms.add(form)
+            for analysis in written_analyses(form, lex.forms[(form, pos)]):
+                value = datum(form, analysis)
+                if value is None:
+                    continue
+                out.write("%s:wn:%s(%s)\n" % (form.upper(), pos, value))
+                data.add(value)
+                entries += 1
+                forms.add(form)
     if len(data) > MAX_DATA:
         raise SystemExit("%d distinct data: more than the dictionary can store" % len(data))
     return entries, len(forms), len(data), dropped
@@ -646,13 +702,15 @@ def more_names(words_file, synsets, known):
     return names
 
 
-def write_acts(path, seed_acts, phrasal, things):
+def write_acts(path, seed_acts, phrasal, things, animate):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
     hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
-    to every slot of the lemma (all slots when WordNet has none); written
+    to every slot of the lemma but j and k (all slots but those when WordNet
+    has none); written
     "lemma:slots ACT ...", only to those slots. Then the nouns that name
-    things (THING_FILES), one per line. Returns the number of lemmas and how
+    things (THING_FILES), one per line, and those that name who acts
+    (ANIMATE_FILES). Returns the number of lemmas and how
     many of them read only as DO."""
     table = dict((lemma, (dict(readings), [])) for lemma, readings in seed_acts.items())
     for key, fields in verb_table().items():
@@ -661,7 +719,9 @@ def write_acts(path, seed_acts, phrasal, things):
         if fields[0] == "-":
             table.pop(lemma)
             continue
-        for slot in slots or "".join(readings) or SLOT_ORDER:
+        # A line for every slot corrects the verb as someone does it; what
+        # WordNet says of a thing doing it stays (the floor gave).
+        for slot in slots or "".join(r for r in readings if r not in "jk") or SLOT_ORDER[:-2]:
             readings[slot] = fields[0]
         changes[:] = fields[1:]
     lines, only_do = [], 0
@@ -684,6 +744,10 @@ def write_acts(path, seed_acts, phrasal, things):
         out.write("// Nouns whose first sense is a thing one can touch, one per line.\n")
         out.write("var THINGS = `\n")
         out.write("\n".join(sorted(lemma.upper() for lemma in things)))
+        out.write("\n`;\n")
+        out.write("// Nouns whose first sense names an animal, a group or a person.\n")
+        out.write("var ANIMATE = `\n")
+        out.write("\n".join(sorted(lemma.upper() for lemma in animate)))
         out.write("\n`;\n")
     return len(lines), only_do
 
@@ -758,12 +822,13 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
-    lex, closed, closed_words, names, seed_acts, things = build(args.wordnet, args.words)
+    lex, closed, closed_words, names, seed_acts, things, animate = build(args.wordnet,
+                                                                         args.words)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
-                                            "Acts.js"), seed_acts, phrasal, things)
+                                            "Acts.js"), seed_acts, phrasal, things, animate)
     write_scripts(args.kit)
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"

@@ -7,7 +7,7 @@ var ACT_NAMES = ["ATRANS", "ATTEND", "EXPEL", "GRASP", "INGEST", "MBUILD", "MOVE
 // The roles of the conceptual frame; a role named by a preposition counts
 // less when two readings fill as many roles.
 var CORE_ROLES = {ACTOR: 1, OBJECT: 1, TO: 1, FROM: 1, INSTRUMENT: 1, TIME: 1, MODE: 1,
-                  LINK: 1};
+                  LINK: 1, PURPOSE: 1, WHEN: 1};
 // What a noun phrase or a state says of its thing is no place.
 var NOUN_ROLES = {CLASS: 1, NAME: 1, PRONOUN: 1, NUMBER: 1, PERSON: 1, DET: 1, ADJ: 1,
                   OWNER: 1, COUNT: 1, ISA: 1};
@@ -46,8 +46,8 @@ function isComplete(p) {
   return !isClause(object) || isComplete(object) || object.roles.TIME === undefined;
 }
 
-// The filled roles of a clause's acts, those of a clause as object
-// included; a state counts what it says of its subject and its time.
+// The filled roles of a clause's acts, those of the clauses that fill its
+// roles included (a purpose counts for its act's roles only); a state counts what it says of its subject and its time.
 function filledRoles(p) {
   if (p.primitive == "PP") return 2;
   if (p.primitive == "NOT") return filledRoles(parsePredicate(p.roles.VALUE));
@@ -55,9 +55,13 @@ function filledRoles(p) {
     return filledRoles(parsePredicate(p.roles.VALUE1)) +
            filledRoles(parsePredicate(p.roles.VALUE2));
   }
-  var n = Object.keys(p.roles).length;
-  var object = parsePredicate(p.roles.OBJECT || "");
-  return isClause(object) ? n + filledRoles(object) : n;
+  var n = 0;
+  for (var role in p.roles) {
+    var inner = parsePredicate(p.roles[role]);
+    if (role != "PURPOSE") n++;
+    if (isClause(inner)) n += filledRoles(inner);
+  }
+  return n;
 }
 
 // All role-filler pairs, nested ones included.
@@ -110,7 +114,8 @@ function closing(text, from) {
 }
 
 // True when a is preferred to b: fewer bare singular nouns, then more
-// filled roles, then fewer roles named by a preposition (a multi-word verb
+// filled roles, then more purposes (formed to spur research: "spur" is
+// rather a verb than a noun of a compound), then fewer roles named by a preposition (a multi-word verb
 // and its object before a verb and a place: rolled up the window), then
 // fewer DO acts (a verb's primitive before a sense that has none), then a
 // statement before an order, then the simpler reading (fewer pairs in all),
@@ -122,6 +127,8 @@ function prefers(a, b) {
   if (ba != bb) return ba < bb;
   var ra = filledRoles(pa0), rb = filledRoles(pb0);
   if (ra != rb) return ra > rb;
+  var wa = a.split("PURPOSE:").length, wb = b.split("PURPOSE:").length;
+  if (wa != wb) return wa > wb;
   var na = prepositionRoles(pa0), nb = prepositionRoles(pb0);
   if (na != nb) return na < nb;
   var da = a.split("DO[").length, db = b.split("DO[").length;
