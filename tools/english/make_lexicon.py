@@ -407,6 +407,31 @@ def exception_forms(wordnet, name, lemmas):
     return forms
 
 
+# Prefixes of verbs that inflect as the verb after them (readmit as admit,
+# undergo as go, backslap as slap). "be" is left out: behave is no have.
+VERB_PREFIXES = ("re", "un", "under", "over", "out", "up", "down", "back", "mis", "pre",
+                 "fore", "with", "co", "de", "dis", "in")
+
+
+def add_prefixed_forms(lex, verb_lemmas):
+    """Gives a verb made of a prefix and a verb the forms of that verb
+    (READMITTED, UNDERGREW, BACKSLAPPING) beside its regular ones."""
+    forms = {}
+    for (form, pos), analyses in lex.forms.items():
+        if pos == "VERB" and " " not in form:
+            for analysis in analyses:
+                if "BASE" not in analysis:
+                    forms.setdefault(analysis[0], []).append((form, analysis[1:]))
+    lemmas = set(verb_lemmas)
+    for lemma in verb_lemmas:
+        for prefix in VERB_PREFIXES:
+            rest = lemma[len(prefix):]
+            if not lemma.startswith(prefix) or len(rest) < 2 or rest not in lemmas:
+                continue
+            for form, features in forms.get(rest.upper(), []):
+                lex.add(prefix + form, "VERB", (lemma.upper(),) + features)
+
+
 def prefer_own_bases(lex, senses):
     """Only a form's first analysis is written: a regular form of a verb
     gives way to the same form as the base of a verb with more senses (FEED
@@ -483,6 +508,7 @@ def build(wordnet, words_file=None):
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
         lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
+    add_prefixed_forms(lex, verb_lemmas)
     prefer_own_bases(lex, senses)
 
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
@@ -620,8 +646,9 @@ def datum(form, analysis):
 
 # Closed-class words that keep WordNet's verb readings beside their own:
 # the auxiliaries "have" and "do" are main verbs too, and so are "won" and
-# "don", the first halves of "won't" and "don't".
-KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don"}
+# "don", the first halves of "won't" and "don't", and "like" and "please"
+# (I like tea, to please him).
+KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don", "like", "please"}
 
 
 def written_analyses(form, analyses):
