@@ -646,9 +646,8 @@ def datum(form, analysis):
 
 # Closed-class words that keep WordNet's verb readings beside their own:
 # the auxiliaries "have" and "do" are main verbs too, and so are "won" and
-# "don", the first halves of "won't" and "don't", and "like" and "please"
-# (I like tea, to please him).
-KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don", "like", "please"}
+# "don", the first halves of "won't" and "don't", and "like" (I like tea).
+KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don", "like"}
 
 
 def written_analyses(form, analyses):
