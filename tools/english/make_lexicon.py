@@ -58,7 +58,15 @@ FRAME_SLOTS = {
     20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvo", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgpwojk"
+SLOT_ORDER = "itdcvgpwojka"
+
+# Acts done to a body or a thing. When a verb's first sense with an object is
+# one of them and a later one is not, the later one is the verb's reading
+# for an abstract object (slot letter a: follow the rules, raise a question,
+# drop the subject).
+PHYSICAL_ACTS = {"PTRANS", "PROPEL", "GRASP", "MOVE", "INGEST", "EXPEL"}
+# The slot letters that a hand line for every slot leaves alone.
+OTHER_SUBJECTS_AND_OBJECTS = "jk"
 
 # Frames whose subject is "Something": the first sense that has such a
 # frame and none with "Somebody" for the same slot is the verb's reading
@@ -82,6 +90,10 @@ GIVE_WITH_FRAME = 17
 THING_FILES = {5, 6, 8, 13, 17, 20, 27}
 # Noun files of those who act: animals, groups and people.
 ANIMATE_FILES = {5, 14, 18}
+# Noun file of places.
+PLACE_FILE = 15
+# A noun none of whose senses is in these files names something abstract.
+CONCRETE_FILES = THING_FILES | ANIMATE_FILES | {PLACE_FILE}
 
 # Frames whose subject is "Somebody": a perception sense without one is a
 # thing giving off a sound or a sight (the engine chugged, the voice boomed),
@@ -333,6 +345,8 @@ def sense_readings(lemma, offsets, synsets):
         act = sense_act(lexfile, sense_frames, definition)
         if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
             readings.setdefault("p", act)
+        if ("t" in slots and readings.get("t") in PHYSICAL_ACTS and act not in PHYSICAL_ACTS):
+            readings.setdefault("a", act)
         if GIVE_WITH_FRAME in sense_frames and act in ("ATRANS", "PTRANS"):
             readings.setdefault("w", act)
         for slot in slots:
@@ -516,13 +530,16 @@ def build(wordnet, words_file=None):
     noun_synsets = read_data(wordnet, "noun")
     proper = proper_lemmas(noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
-    things, animate = set(), set()
+    things, animate, abstract = set(), set(), set()
     for lemma, offsets in read_index(wordnet, "noun"):
         lexfile = noun_synsets[offsets[0]][0]
         if lemma.isalpha() and lexfile in THING_FILES:
             things.add(lemma)
         if lemma.replace("-", "").isalpha() and lexfile in ANIMATE_FILES:
             animate.add(lemma)
+        if (lemma.replace("-", "").isalpha() and
+                not any(noun_synsets[o][0] in CONCRETE_FILES for o in offsets)):
+            abstract.add(lemma)
     noun_exceptions = exception_forms(wordnet, "noun", set(noun_lemmas))
     for lemma in noun_lemmas:
         up = lemma.upper()
@@ -569,7 +586,7 @@ def build(wordnet, words_file=None):
 
     known = {f for f, _ in lex.order}
     names += sorted(more_names(words_file, noun_synsets, known) - name_set)
-    return lex, closed, closed_words, names, seed_acts, things, animate
+    return lex, closed, closed_words, names, seed_acts, things, animate, abstract
 
 
 def exception_features(lemma, form, forms):
@@ -728,15 +745,15 @@ def more_names(words_file, synsets, known):
     return names
 
 
-def write_acts(path, seed_acts, phrasal, things, animate):
+def write_acts(path, seed_acts, phrasal, things, animate, abstract):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
     hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
-    to every slot of the lemma but j and k (all slots but those when WordNet
-    has none); written
+    to every slot of the lemma but j and k (all slots but those when
+    WordNet has none); written
     "lemma:slots ACT ...", only to those slots. Then the nouns that name
     things (THING_FILES), one per line, and those that name who acts
-    (ANIMATE_FILES). Returns the number of lemmas and how
+    (ANIMATE_FILES), and the abstract ones (no sense in CONCRETE_FILES). Returns the number of lemmas and how
     many of them read only as DO."""
     table = dict((lemma, (dict(readings), [])) for lemma, readings in seed_acts.items())
     for key, fields in verb_table().items():
@@ -747,7 +764,9 @@ def write_acts(path, seed_acts, phrasal, things, animate):
             continue
         # A line for every slot corrects the verb as someone does it; what
         # WordNet says of a thing doing it stays (the floor gave).
-        for slot in slots or "".join(r for r in readings if r not in "jk") or SLOT_ORDER[:-2]:
+        mine = "".join(r for r in readings if r not in OTHER_SUBJECTS_AND_OBJECTS)
+        for slot in slots or mine or "".join(r for r in SLOT_ORDER
+                                             if r not in OTHER_SUBJECTS_AND_OBJECTS):
             readings[slot] = fields[0]
         changes[:] = fields[1:]
     lines, only_do = [], 0
@@ -774,6 +793,10 @@ def write_acts(path, seed_acts, phrasal, things, animate):
         out.write("// Nouns whose first sense names an animal, a group or a person.\n")
         out.write("var ANIMATE = `\n")
         out.write("\n".join(sorted(lemma.upper() for lemma in animate)))
+        out.write("\n`;\n")
+        out.write("// Nouns none of whose senses is a thing, someone or a place.\n")
+        out.write("var ABSTRACT = `\n")
+        out.write("\n".join(sorted(lemma.upper() for lemma in abstract)))
         out.write("\n`;\n")
     return len(lines), only_do
 
@@ -848,13 +871,14 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
-    lex, closed, closed_words, names, seed_acts, things, animate = build(args.wordnet,
-                                                                         args.words)
+    lex, closed, closed_words, names, seed_acts, things, animate, abstract = build(
+        args.wordnet, args.words)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
-                                            "Acts.js"), seed_acts, phrasal, things, animate)
+                                            "Acts.js"), seed_acts, phrasal, things, animate,
+                                abstract)
     write_scripts(args.kit)
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"

@@ -510,6 +510,12 @@ function action(r, subject, how) {
       isThing(passive ? subject : r.S_OBJ)) {
     name = readings.acts.p;
   }
+  // A verb done to bodies or things whose object is neither reads in its
+  // sense for such objects (follow the rules, raise a question).
+  if (letters.charAt(0) == "t" && readings.acts.a !== undefined && !passive &&
+      isAbstract(r.S_OBJ)) {
+    name = readings.acts.a;
+  }
   // Giving someone something "with" it: the object receives what the
   // "with" phrase names (heaped him with work).
   if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&
