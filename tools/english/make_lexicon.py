@@ -111,6 +111,14 @@ INGEST_WORDS = {"eat", "eats", "eating", "drink", "drinking", "food", "meal", "m
                 "digest", "snack", "gobble", "guzzle", "munch", "bite", "tongue", "lick"}
 GRASP_WORDS = {"hold", "holding", "grasp", "seize", "grip", "clutch", "grab", "clasp",
                "catch", "snatch", "hug", "embrace", "squeeze"}
+MOVE_WORDS = {"move", "moves", "moving", "movement", "limb", "limbs", "muscle", "muscles",
+              "stretch", "bend", "raise", "lift", "nod", "shake", "wave", "wink", "blink",
+              "shrug", "kick", "flex", "clench", "twitch", "tremble", "shiver", "kneel",
+              "squat", "crouch", "stoop", "wag", "flap", "wiggle", "wriggle", "jerk",
+              "gesture", "gesticulate", "throb", "beat", "pulsate", "palpitate", "squint",
+              "frown", "smile", "grin", "grimace", "pout", "yawn", "stand", "sit", "lie",
+              "twist", "spasm", "spasms", "spasmodically"}
+INHALE_WORDS = {"inhale", "inhales", "sniff", "sniffs"}
 EXPEL_WORDS = {"excrete", "discharge", "expel", "sweat", "bleed", "vomit", "spit",
                "urinate", "defecate", "exhale", "sneeze", "cough", "ejaculate",
                "secrete", "shed", "emit"}
@@ -326,6 +334,10 @@ def sense_act(lexfile, numbers, definition):
         return "GRASP"
     if act == "MOVE" and words & EXPEL_WORDS:
         return "EXPEL"
+    # Most body senses are the body's life (sleep, tire, heal), not a part
+    # of it moving.
+    if act == "MOVE" and not words & MOVE_WORDS:
+        return "INGEST" if words & INHALE_WORDS else "DO"
     return act
 
 
