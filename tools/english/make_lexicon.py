@@ -111,6 +111,25 @@ INGEST_WORDS = {"eat", "eats", "eating", "drink", "drinking", "food", "meal", "m
                 "digest", "snack", "gobble", "guzzle", "munch", "bite", "tongue", "lick"}
 GRASP_WORDS = {"hold", "holding", "grasp", "seize", "grip", "clutch", "grab", "clasp",
                "catch", "snatch", "hug", "embrace", "squeeze"}
+FORCE_WORDS = {"hit", "hits", "strike", "push", "pushing", "pull", "pulling", "press",
+               "pressing", "pressure", "kick", "beat", "beating", "knock", "punch", "slap",
+               "rub", "rubbing", "throw", "shove", "squeeze", "pound", "force", "blow",
+               "blows", "thrust", "drive", "tap", "pat", "poke", "scrape", "scratch", "cut",
+               "cutting", "chop", "pierce", "stab", "tear", "crush", "crushing", "break",
+               "smash", "drag", "jerk", "hammer", "blow", "bump", "collide", "crash",
+               "shake", "stir", "grind", "knead", "massage", "wipe", "scrub", "brush",
+               "sweep", "polish", "sharpen", "split", "slice", "carve", "chisel", "dig",
+               "drill", "bore", "shoot", "toss", "fling", "hurl", "pitch", "flatten",
+               "compress", "jab", "nudge", "elbow", "butt", "ram", "whip", "lash", "flog",
+               "spank", "batter", "clap", "stamp", "trample", "tread", "kill", "strangle",
+               "choke", "touch", "touching", "stroke", "caress", "pinch", "tickle", "lift",
+               "raise", "hoist", "heave", "haul", "tug", "yank", "wrench", "twist", "bend",
+               "fold", "roll", "spray", "splash", "spatter", "sprinkle", "pour", "spill",
+               "daub", "smear"}
+PUT_WORDS = {"put", "puts", "place", "placed", "set", "lay", "load", "insert", "deposit",
+             "position", "transport", "move", "remove", "take", "takes", "bring", "carry",
+             "box", "package", "pack", "store", "plant", "bury", "hang", "attach", "affix",
+             "fix", "mount", "install", "unload", "empty", "fill", "stuff"}
 MOVE_WORDS = {"move", "moves", "moving", "movement", "limb", "limbs", "muscle", "muscles",
               "stretch", "bend", "raise", "lift", "nod", "shake", "wave", "wink", "blink",
               "shrug", "kick", "flex", "clench", "twitch", "tremble", "shiver", "kneel",
@@ -332,6 +351,9 @@ def sense_act(lexfile, numbers, definition):
         return "DO"
     if act == "PROPEL" and words & GRASP_WORDS:
         return "GRASP"
+    # Contact that puts a thing somewhere, with no force named, is PTRANS.
+    if act == "PROPEL" and words & PUT_WORDS and not words & FORCE_WORDS:
+        return "PTRANS"
     if act == "MOVE" and words & EXPEL_WORDS:
         return "EXPEL"
     # Most body senses are the body's life (sleep, tire, heal), not a part
