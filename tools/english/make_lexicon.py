@@ -90,6 +90,8 @@ GIVE_WITH_FRAME = 17
 THING_FILES = {5, 6, 8, 13, 17, 20, 27}
 # Noun files of those who act: animals, groups and people.
 ANIMATE_FILES = {5, 14, 18}
+# Noun file of the body.
+BODY_FILE = 8
 # Noun file of places.
 PLACE_FILE = 15
 # A noun none of whose senses is in these files names something abstract.
@@ -564,11 +566,13 @@ def build(wordnet, words_file=None):
     noun_synsets = read_data(wordnet, "noun")
     proper = proper_lemmas(noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
-    things, animate, abstract = set(), set(), set()
+    things, animate, abstract, body = set(), set(), set(), set()
     for lemma, offsets in read_index(wordnet, "noun"):
         lexfile = noun_synsets[offsets[0]][0]
         if lemma.isalpha() and lexfile in THING_FILES:
             things.add(lemma)
+        if lemma.isalpha() and lexfile == BODY_FILE:
+            body.add(lemma)
         if lemma.replace("-", "").isalpha() and lexfile in ANIMATE_FILES:
             animate.add(lemma)
         if (lemma.replace("-", "").isalpha() and
@@ -620,7 +624,7 @@ def build(wordnet, words_file=None):
 
     known = {f for f, _ in lex.order}
     names += sorted(more_names(words_file, noun_synsets, known) - name_set)
-    return lex, closed, closed_words, names, seed_acts, things, animate, abstract
+    return lex, closed, closed_words, names, seed_acts, (things, animate, abstract, body)
 
 
 def exception_features(lemma, form, forms):
@@ -779,7 +783,7 @@ def more_names(words_file, synsets, known):
     return names
 
 
-def write_acts(path, seed_acts, phrasal, things, animate, abstract):
+def write_acts(path, seed_acts, phrasal, nouns):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
     hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
@@ -787,7 +791,8 @@ def write_acts(path, seed_acts, phrasal, things, animate, abstract):
     WordNet has none); written
     "lemma:slots ACT ...", only to those slots. Then the nouns that name
     things (THING_FILES), one per line, and those that name who acts
-    (ANIMATE_FILES), and the abstract ones (no sense in CONCRETE_FILES). Returns the number of lemmas and how
+    (ANIMATE_FILES), the abstract ones (no sense in CONCRETE_FILES) and the
+    parts of the body (BODY_FILE): `nouns` holds the four sets. Returns the number of lemmas and how
     many of them read only as DO."""
     table = dict((lemma, (dict(readings), [])) for lemma, readings in seed_acts.items())
     for key, fields in verb_table().items():
@@ -820,18 +825,15 @@ def write_acts(path, seed_acts, phrasal, things, animate, abstract):
         out.write("var ACTS = `\n")
         out.write("\n".join(lines))
         out.write("\n`;\n")
-        out.write("// Nouns whose first sense is a thing one can touch, one per line.\n")
-        out.write("var THINGS = `\n")
-        out.write("\n".join(sorted(lemma.upper() for lemma in things)))
-        out.write("\n`;\n")
-        out.write("// Nouns whose first sense names an animal, a group or a person.\n")
-        out.write("var ANIMATE = `\n")
-        out.write("\n".join(sorted(lemma.upper() for lemma in animate)))
-        out.write("\n`;\n")
-        out.write("// Nouns none of whose senses is a thing, someone or a place.\n")
-        out.write("var ABSTRACT = `\n")
-        out.write("\n".join(sorted(lemma.upper() for lemma in abstract)))
-        out.write("\n`;\n")
+        lists = (("THINGS", "Nouns whose first sense is a thing one can touch"),
+                 ("ANIMATE", "Nouns whose first sense names an animal, a group or a person"),
+                 ("ABSTRACT", "Nouns none of whose senses is a thing, someone or a place"),
+                 ("BODY", "Nouns whose first sense is a part of the body"))
+        for (name, what), lemmas in zip(lists, nouns):
+            out.write("// %s, one per line.\n" % what)
+            out.write("var %s = `\n" % name)
+            out.write("\n".join(sorted(lemma.upper() for lemma in lemmas)))
+            out.write("\n`;\n")
     return len(lines), only_do
 
 
@@ -905,14 +907,12 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
-    lex, closed, closed_words, names, seed_acts, things, animate, abstract = build(
-        args.wordnet, args.words)
+    lex, closed, closed_words, names, seed_acts, nouns = build(args.wordnet, args.words)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
-                                            "Acts.js"), seed_acts, phrasal, things, animate,
-                                abstract)
+                                            "Acts.js"), seed_acts, phrasal, nouns)
     write_scripts(args.kit)
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"

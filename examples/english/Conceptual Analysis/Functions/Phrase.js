@@ -516,6 +516,10 @@ function action(r, subject, how) {
       isAbstract(r.S_OBJ)) {
     name = readings.acts.a;
   }
+  // Moving a part of one's body is MOVE (flapped its wings).
+  if (letters.charAt(0) == "t" && name == "PTRANS" && !passive && isBodyPart(r.S_OBJ)) {
+    name = "MOVE";
+  }
   // Giving someone something "with" it: the object receives what the
   // "with" phrase names (heaped him with work).
   if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&

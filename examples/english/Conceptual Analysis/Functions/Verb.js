@@ -28,6 +28,16 @@ function isAnimate(text) {
   return ANIMATE.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
 }
 
+// Whether a noun phrase names a part of someone's body, with a possessive
+// pronoun (BODY in Acts.js: his ear, its wings).
+function isBodyPart(text) {
+  var p = parsePredicate(text || "");
+  if (!p || p.primitive != "PP" || p.roles.CLASS === undefined) return false;
+  var owner = parsePredicate(p.roles.OWNER || "");
+  return !!owner && owner.roles.PRONOUN !== undefined &&
+         BODY.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
+}
+
 // Whether a noun phrase names something abstract: a noun none of whose
 // senses is a thing, someone or a place (ABSTRACT in Acts.js): the rules.
 function isAbstract(text) {
