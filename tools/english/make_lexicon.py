@@ -51,14 +51,15 @@ VERB_FILE_ACTS = {
 # WordNet's generic verb frames (data.verb, "Somebody ----s something") by
 # the slots a sentence can fill: i no object, t a direct object, d an
 # indirect and a direct object, c a "that" clause, v an infinitive, g an
-# -ing form, o an object and an infinitive (told him to go).
+# -ing form, o an object and an infinitive (told him to go), b an object and
+# a bare infinitive (made him laugh).
 FRAME_SLOTS = {
     1: "i", 2: "i", 3: "i", 4: "i", 5: "t", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
     11: "t", 12: "i", 13: "i", 14: "d", 15: "t", 16: "t", 17: "t", 18: "t", 19: "t",
-    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvo", 26: "c", 27: "i", 28: "v",
+    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvob", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgpwojka"
+SLOT_ORDER = "itdcvgpwobjka"
 
 # Acts done to a body or a thing. When a verb's first sense with an object is
 # one of them and a later one is not, the later one is the verb's reading
@@ -67,6 +68,9 @@ SLOT_ORDER = "itdcvgpwojka"
 PHYSICAL_ACTS = {"PTRANS", "PROPEL", "GRASP", "MOVE", "INGEST", "EXPEL"}
 # The slot letters that a hand line for every slot leaves alone.
 OTHER_SUBJECTS_AND_OBJECTS = "jk"
+
+BARE_INFINITIVE_VERBS = {"make", "let", "help", "see", "hear", "watch", "feel", "notice",
+                         "observe", "overhear", "bid", "behold"}
 
 # Frames whose subject is "Something": the first sense that has such a
 # frame and none with "Somebody" for the same slot is the verb's reading
@@ -394,6 +398,12 @@ def sense_readings(lemma, offsets, synsets):
             letter = THING_SUBJECT_SLOTS[frame]
             if FRAME_SLOTS[frame] not in someone:
                 readings.setdefault(letter, act)
+    # Only these take an object and a bare infinitive (saw him leave, let
+    # them eat cake); WordNet gives the frame to more, and to few of them.
+    if lemma in BARE_INFINITIVE_VERBS:
+        readings.setdefault("b", readings.get("o", readings.get("t", "DO")))
+    else:
+        readings.pop("b", None)
     if not readings and offsets:
         readings["i"] = VERB_FILE_ACTS.get(synsets[offsets[0]][0], "DO")
     return readings

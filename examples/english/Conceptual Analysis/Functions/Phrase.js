@@ -7,7 +7,7 @@
 // prepositional phrase is DO[PREP:WITH/VALUE:...], and a verb phrase is the
 // verb group's DO[VERB/FORMS/TIME/...] (Verb.js) with the syntactic slots
 // filled so far: S_OBJ, S_IOBJ, S_THAT (a clause), S_INF and S_ING (a verb
-// phrase), S_PART (a particle), S_STATE (an adjective, noun phrase or
+// phrase; S_BARE when the infinitive has no "to"), S_PART (a particle), S_STATE (an adjective, noun phrase or
 // prepositional phrase after "be") and P_<preposition>. The clause turns
 // the slots into the roles of the act its verb reads as (resolve).
 uses(Common.js);
@@ -267,6 +267,13 @@ function verbPhrase(k, shape) {
            (k.length == 3 || put(vp, "S_OBJ", k[1].pred));
       break;
     }
+    case "VG NP VP": {
+      var bare = verbPhraseOf(k[2].pred);
+      ok = bare && bare.roles.TIME === undefined && hasForm(bare, "BASE") &&
+           put(vp, "S_OBJ", k[1].pred) &&
+           put(vp, "S_INF", k[2].pred) && put(vp, "S_BARE", "YES");
+      break;
+    }
     case "VG VP": {
       var ing = verbPhraseOf(k[1].pred);
       ok = ing && ing.roles.TIME === undefined && hasForm(ing, "GERUND") &&
@@ -445,6 +452,7 @@ function slotLetters(r, passive) {
   // An infinitive needs a verb that takes one (decided to go, told him to
   // go); after any other verb it says what the act is for (prepositional
   // phrases read it).
+  if (r.S_BARE !== undefined) return "b";
   if (r.S_INF !== undefined) return r.S_OBJ !== undefined || passive ? "o" : "v";
   if (r.S_ING !== undefined) return "gt";
   if (passive) return r.S_OBJ !== undefined ? "dt" : "t";
@@ -648,9 +656,13 @@ function joined(first, conj, second) {
   return makePredicate(dataFields(conj.data)[0], {VALUE1: first, VALUE2: second});
 }
 
+var OBJECT_PRONOUNS = {ME: 1, HIM: 1, HER: 1, US: 1, THEM: 1, WHOM: 1};
+
 function clause(k, shape) {
   switch (shape) {
     case "NP VP":
+      // "me" or "them" is no subject (made me laugh is no clause "me laugh").
+      if (OBJECT_PRONOUNS[k[0].spelling]) return "";
       return resolve(k[1].pred, k[0].pred, "clause");
     case "CLAUSE CONJ CLAUSE":
       return joined(k[0].pred, k[1], k[2].pred);
