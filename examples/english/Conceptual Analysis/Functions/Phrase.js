@@ -611,6 +611,8 @@ function action(r, subject, how) {
       continue;
     }
     var role = frame[prep.toLowerCase()] || prep;
+    // Something abstract is no instrument (began with a murder, with dignity).
+    if (role == "INSTRUMENT" && isAbstract(r[slot])) role = prep;
     if (roles[role] !== undefined) return null;
     roles[role] = filler(withoutRelative(r[slot]));
   }
