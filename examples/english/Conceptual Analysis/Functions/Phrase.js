@@ -539,6 +539,14 @@ function action(r, subject, how) {
     delete r.P_WITH;
   }
   var frame = readFrame(frameFor(name, readings.changes));
+  // Telling someone is MTRANS to them; telling something is its object
+  // (told him, asked the teacher; answered the riddle, told the story).
+  if (name == "MTRANS" && !passive && r.S_OBJ !== undefined && r.S_IOBJ === undefined &&
+      r.S_THAT === undefined && r.S_INF === undefined && r.S_ING === undefined &&
+      r.P_TO === undefined) {
+    if (isAnimate(r.S_OBJ)) frame.obj = "TO";
+    else if (frame.obj == "TO") frame.obj = "OBJECT";
+  }
   var roles = {};
   // Saying or thinking oneself something: the object is a state of the
   // subject (MTRANS of PP[PRONOUN:SHE/ISA:NUN]).
