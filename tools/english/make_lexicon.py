@@ -576,6 +576,7 @@ def build(wordnet, words_file=None):
     noun_synsets = read_data(wordnet, "noun")
     proper = proper_lemmas(noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
+    noun_set = set(noun_lemmas)
     things, animate, abstract, body = set(), set(), set(), set()
     for lemma, offsets in read_index(wordnet, "noun"):
         lexfile = noun_synsets[offsets[0]][0]
@@ -600,6 +601,12 @@ def build(wordnet, words_file=None):
         # the regular plural is made too; a form of the list comes first.
         for form in noun_exceptions.get(lemma, []):
             lex.add(form, "NOUN", (up, "PLURAL"))
+        # A multi-word noun that ends in a plural has no plural of its own:
+        # NATURAL RESOURCESES would make the tokenizer bend the bridges of
+        # "natural resources".
+        last = lemma.rpartition(" ")[2]
+        if " " in lemma and plural(last[:-1]) == last and last[:-1] in noun_set:
+            continue
         lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
 
     # Adjectives: base forms, the exception list, then -er and -est.
