@@ -36,6 +36,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -189,8 +190,12 @@ def main():
     if subprocess.call([PYTHON, "-c", "import nltk"]) != 0:
         sys.exit("No python3-nltk: run bash tools/bench.sh once")
 
+    # A terminated run still removes its scratch folders.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     scratch = tempfile.mkdtemp(prefix="quenlix-nltk-")
     try:
+        # A copy, so that a rebuild during the run changes nothing timed.
+        binary = shutil.copy2(binary, os.path.join(scratch, "quenlix"))
         kit = os.path.join(scratch, "kit")
         shutil.copytree(args.kit, kit)
         with open(os.path.join(kit, CASES)) as f:
