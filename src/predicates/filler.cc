@@ -253,11 +253,13 @@ bool BreaksPairList(const std::string& text) {
 // A literal read from a construction string never breaks the pair list; one
 // set by a script may ("a/b", "it's"). Such a text is printed in quotes,
 // each quote inside doubled so that the count stays even: the reader then
-// sees one quoted literal, whose text prints again as itself. A text that
-// is quoted already was read so and prints as it is, like every other.
+// sees one quoted literal, whose text prints again as itself. A text in
+// quotes with no separator outside them was read so and prints as it is;
+// one such as 'a'/'b', quoted at both ends but split between, is quoted
+// again like any other that breaks the list.
 std::string PrintedLiteral(const std::string& text) {
-  const bool quoted =
-      !text.empty() && text.front() == '\'' && text.back() == '\'';
+  const bool quoted = !text.empty() && text.front() == '\'' &&
+                      text.back() == '\'' && PairEnd(text, 0) == text.size();
   if (quoted || !BreaksPairList(text)) return text;
   std::string out = "'";
   for (char c : text) {

@@ -78,6 +78,8 @@ TEST_F(PredicateStringTest, LiteralsThatWouldBreakThePairListPrintQuoted) {
       {"it's", "PP[A:'it''s'/Z:1]"},
       {"[x]/y", "PP[A:'[x]/y'/Z:1]"},
       {"PP[B:1]", "PP[A:PP[B:1]/Z:1]"},
+      {"'a'/'b'", "PP[A:'''a''/''b'''/Z:1]"},
+      {"'a'", "PP[A:'a'/Z:1]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
