@@ -298,13 +298,30 @@ std::string CFiller::PrintOne(bool pretty) const {
 }
 
 std::string CFiller::ToString(bool pretty) const {
-  std::string out = PrintOne(pretty);
-  for (const CFiller* alt = alternative_.get(); alt != nullptr;
-       alt = alt->alternative_.get()) {
-    out += ';';
-    out += alt->PrintOne(pretty);
-  }
+  std::string out;
+  AppendTo(out, pretty, 0);
   return out;
+}
+
+void CFiller::AppendTo(std::string& out, bool pretty,
+                       std::size_t column) const {
+  for (const CFiller* part = this; part != nullptr;
+       part = part->alternative_.get()) {
+    if (part != this) out += ';';
+    if (part->kind_ == FillerKind::Predicate && part->subPredicate_) {
+      part->subPredicate_->AppendTo(out, pretty, column);
+      continue;
+    }
+    const std::string text = part->PrintOne(pretty);
+    if (!pretty || column == 0) {
+      out += text;
+      continue;
+    }
+    for (char c : text) {
+      out += c;
+      if (c == '\n') out.append(column, ' ');
+    }
+  }
 }
 
 const RefHandle<CPredicate>& CFiller::NestedPredicate() const {
