@@ -144,14 +144,14 @@ TEST(AnalysisRunTest, ExplanationOfTheBasicExample) {
       "                 REF:INDEF]\n       TIME:PAST\n"
       "       TO:PP[NAME:JOHN]]\n\n"
       "Where the roles of predicate 1 came from:\n"
-      "  ACTOR: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  ACTOR: Conceptual Analysis/GAVE.js:10 for VERB \"GAVE\"\n"
       "  ACTOR.NAME: Conceptual Analysis/POS scripts/NAME.js:2 for NAME "
       "\"MARY\"\n"
-      "  OBJECT: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  OBJECT: Conceptual Analysis/GAVE.js:10 for VERB \"GAVE\"\n"
       "  OBJECT.CLASS: Conceptual Analysis/BOOK.js:2 for NOUN \"BOOK\"\n"
       "  OBJECT.REF: Conceptual Analysis/A.js:2 for DET \"A\"\n"
-      "  TIME: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
-      "  TO: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  TIME: Conceptual Analysis/GAVE.js:10 for VERB \"GAVE\"\n"
+      "  TO: Conceptual Analysis/GAVE.js:10 for VERB \"GAVE\"\n"
       "  TO.NAME: Conceptual Analysis/POS scripts/NAME.js:2 for NAME "
       "\"JOHN\"\n\n";
   EXPECT_NE(std::string::npos, r.out.find(explanation)) << r.out;

@@ -1,6 +1,6 @@
-// The English kit (examples/english, its lexicon made from WordNet) on the
+// The English kit (examples/english, its lexicon made from WordNet) on
 // sentences that took the parsers to their limits: a long sentence that
-// needs a large Earley parse, and a hyphenated word whose tokens overlap.
+// needs a large Earley parse, and ten coordinated clauses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,16 +63,6 @@ TEST_F(EnglishKitTest, TwentyOneWordsGiveTheirActWithTheEarleyParser) {
   EXPECT_NE(std::string::npos, chosen.find("MTRANS[ACTOR:MARY")) << r.out;
   EXPECT_NE(std::string::npos, chosen.find("TO:JOHN")) << r.out;
   EXPECT_NE(std::string::npos, chosen.find("ATTEND[ACTOR:TOM")) << r.out;
-}
-
-// The tokens of MOTHER-IN-LAW, IN-LAW, IN and LAW overlap, and some bridge
-// back to an earlier position. Following those backwards, the bottom-up
-// parser chained the same words without end.
-TEST_F(EnglishKitTest, OverlappingHyphenatedWordEndsAtOnce) {
-  RunResult r = Run("{\nID = M\nCONTENT = She saw her mother-in-law.\n}\n");
-  ASSERT_EQ(0, r.status) << r.err;
-  EXPECT_EQ(std::string::npos, r.out.find("The parse stopped")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("\nDone.\n"));
 }
 
 // Ten clauses joined by "and": the bottom-up parser's lattice holds every

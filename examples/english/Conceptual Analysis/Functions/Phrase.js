@@ -510,6 +510,16 @@ function action(r, subject, how) {
       isThing(passive ? subject : r.S_OBJ)) {
     name = readings.acts.p;
   }
+  // A verb done to bodies or things whose object is neither reads in its
+  // sense for such objects (follow the rules, raise a question).
+  if (letters.charAt(0) == "t" && readings.acts.a !== undefined && !passive &&
+      isAbstract(r.S_OBJ)) {
+    name = readings.acts.a;
+  }
+  // Moving a part of one's body is MOVE (flapped its wings).
+  if (letters.charAt(0) == "t" && name == "PTRANS" && !passive && isBodyPart(r.S_OBJ)) {
+    name = "MOVE";
+  }
   // Giving someone something "with" it: the object receives what the
   // "with" phrase names (heaped him with work).
   if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&
