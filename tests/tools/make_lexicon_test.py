@@ -106,6 +106,21 @@ class DatumTest(unittest.TestCase):
         self.assertEqual(first, {"feed": "FEED", "summons": "SUMMON", "saw": "SEE"})
 
 
+    def test_a_prefixed_verb_inflects_as_the_verb_after_the_prefix(self):
+        lexicon = lex.Lexicon()
+        lexicon.add("admitted", "VERB", ("ADMIT", "PAST", "PARTICIPLE"))
+        lexicon.add("grew", "VERB", ("GROW", "PAST"))
+        lexicon.add("had", "VERB", ("HAVE", "PAST", "PARTICIPLE"))
+        lex.add_prefixed_forms(lexicon, ["admit", "grow", "have", "readmit", "undergrow",
+                                         "behave", "regrow"])
+        added = {form: analyses[0] for (form, pos), analyses in lexicon.forms.items()
+                 if form not in ("admitted", "grew", "had")}
+        # "be" is no prefix: BEHAD is not made.
+        self.assertEqual(added, {"readmitted": ("READMIT", "PAST", "PARTICIPLE"),
+                                 "undergrew": ("UNDERGROW", "PAST"),
+                                 "regrew": ("REGROW", "PAST")})
+
+
 class StreamsTest(unittest.TestCase):
     def write(self, lexicon, closed=(), names=()):
         with tempfile.TemporaryDirectory() as work:

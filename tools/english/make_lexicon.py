@@ -51,14 +51,26 @@ VERB_FILE_ACTS = {
 # WordNet's generic verb frames (data.verb, "Somebody ----s something") by
 # the slots a sentence can fill: i no object, t a direct object, d an
 # indirect and a direct object, c a "that" clause, v an infinitive, g an
-# -ing form, o an object and an infinitive (told him to go).
+# -ing form, o an object and an infinitive (told him to go), b an object and
+# a bare infinitive (made him laugh).
 FRAME_SLOTS = {
     1: "i", 2: "i", 3: "i", 4: "i", 5: "t", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
     11: "t", 12: "i", 13: "i", 14: "d", 15: "t", 16: "t", 17: "t", 18: "t", 19: "t",
-    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvo", 26: "c", 27: "i", 28: "v",
+    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvob", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgpwojk"
+SLOT_ORDER = "itdcvgpwobjka"
+
+# Acts done to a body or a thing. When a verb's first sense with an object is
+# one of them and a later one is not, the later one is the verb's reading
+# for an abstract object (slot letter a: follow the rules, raise a question,
+# drop the subject).
+PHYSICAL_ACTS = {"PTRANS", "PROPEL", "GRASP", "MOVE", "INGEST", "EXPEL"}
+# The slot letters that a hand line for every slot leaves alone.
+OTHER_SUBJECTS_AND_OBJECTS = "jk"
+
+BARE_INFINITIVE_VERBS = {"make", "let", "help", "see", "hear", "watch", "feel", "notice",
+                         "observe", "overhear", "bid", "behold"}
 
 # Frames whose subject is "Something": the first sense that has such a
 # frame and none with "Somebody" for the same slot is the verb's reading
@@ -82,6 +94,12 @@ GIVE_WITH_FRAME = 17
 THING_FILES = {5, 6, 8, 13, 17, 20, 27}
 # Noun files of those who act: animals, groups and people.
 ANIMATE_FILES = {5, 14, 18}
+# Noun file of the body.
+BODY_FILE = 8
+# Noun file of places.
+PLACE_FILE = 15
+# A noun none of whose senses is in these files names something abstract.
+CONCRETE_FILES = THING_FILES | ANIMATE_FILES | {PLACE_FILE}
 
 # Frames whose subject is "Somebody": a perception sense without one is a
 # thing giving off a sound or a sight (the engine chugged, the voice boomed),
@@ -99,6 +117,33 @@ INGEST_WORDS = {"eat", "eats", "eating", "drink", "drinking", "food", "meal", "m
                 "digest", "snack", "gobble", "guzzle", "munch", "bite", "tongue", "lick"}
 GRASP_WORDS = {"hold", "holding", "grasp", "seize", "grip", "clutch", "grab", "clasp",
                "catch", "snatch", "hug", "embrace", "squeeze"}
+FORCE_WORDS = {"hit", "hits", "strike", "push", "pushing", "pull", "pulling", "press",
+               "pressing", "pressure", "kick", "beat", "beating", "knock", "punch", "slap",
+               "rub", "rubbing", "throw", "shove", "squeeze", "pound", "force", "blow",
+               "blows", "thrust", "drive", "tap", "pat", "poke", "scrape", "scratch", "cut",
+               "cutting", "chop", "pierce", "stab", "tear", "crush", "crushing", "break",
+               "smash", "drag", "jerk", "hammer", "blow", "bump", "collide", "crash",
+               "shake", "stir", "grind", "knead", "massage", "wipe", "scrub", "brush",
+               "sweep", "polish", "sharpen", "split", "slice", "carve", "chisel", "dig",
+               "drill", "bore", "shoot", "toss", "fling", "hurl", "pitch", "flatten",
+               "compress", "jab", "nudge", "elbow", "butt", "ram", "whip", "lash", "flog",
+               "spank", "batter", "clap", "stamp", "trample", "tread", "kill", "strangle",
+               "choke", "touch", "touching", "stroke", "caress", "pinch", "tickle", "lift",
+               "raise", "hoist", "heave", "haul", "tug", "yank", "wrench", "twist", "bend",
+               "fold", "roll", "spray", "splash", "spatter", "sprinkle", "pour", "spill",
+               "daub", "smear"}
+PUT_WORDS = {"put", "puts", "place", "placed", "set", "lay", "load", "insert", "deposit",
+             "position", "transport", "move", "remove", "take", "takes", "bring", "carry",
+             "box", "package", "pack", "store", "plant", "bury", "hang", "attach", "affix",
+             "fix", "mount", "install", "unload", "empty", "fill", "stuff"}
+MOVE_WORDS = {"move", "moves", "moving", "movement", "limb", "limbs", "muscle", "muscles",
+              "stretch", "bend", "raise", "lift", "nod", "shake", "wave", "wink", "blink",
+              "shrug", "kick", "flex", "clench", "twitch", "tremble", "shiver", "kneel",
+              "squat", "crouch", "stoop", "wag", "flap", "wiggle", "wriggle", "jerk",
+              "gesture", "gesticulate", "throb", "beat", "pulsate", "palpitate", "squint",
+              "frown", "smile", "grin", "grimace", "pout", "yawn", "stand", "sit", "lie",
+              "twist", "spasm", "spasms", "spasmodically"}
+INHALE_WORDS = {"inhale", "inhales", "sniff", "sniffs"}
 EXPEL_WORDS = {"excrete", "discharge", "expel", "sweat", "bleed", "vomit", "spit",
                "urinate", "defecate", "exhale", "sneeze", "cough", "ejaculate",
                "secrete", "shed", "emit"}
@@ -312,8 +357,15 @@ def sense_act(lexfile, numbers, definition):
         return "DO"
     if act == "PROPEL" and words & GRASP_WORDS:
         return "GRASP"
+    # Contact that puts a thing somewhere, with no force named, is PTRANS.
+    if act == "PROPEL" and words & PUT_WORDS and not words & FORCE_WORDS:
+        return "PTRANS"
     if act == "MOVE" and words & EXPEL_WORDS:
         return "EXPEL"
+    # Most body senses are the body's life (sleep, tire, heal), not a part
+    # of it moving.
+    if act == "MOVE" and not words & MOVE_WORDS:
+        return "INGEST" if words & INHALE_WORDS else "DO"
     return act
 
 
@@ -333,6 +385,8 @@ def sense_readings(lemma, offsets, synsets):
         act = sense_act(lexfile, sense_frames, definition)
         if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
             readings.setdefault("p", act)
+        if ("t" in slots and readings.get("t") in PHYSICAL_ACTS and act not in PHYSICAL_ACTS):
+            readings.setdefault("a", act)
         if GIVE_WITH_FRAME in sense_frames and act in ("ATRANS", "PTRANS"):
             readings.setdefault("w", act)
         for slot in slots:
@@ -344,6 +398,12 @@ def sense_readings(lemma, offsets, synsets):
             letter = THING_SUBJECT_SLOTS[frame]
             if FRAME_SLOTS[frame] not in someone:
                 readings.setdefault(letter, act)
+    # Only these take an object and a bare infinitive (saw him leave, let
+    # them eat cake); WordNet gives the frame to more, and to few of them.
+    if lemma in BARE_INFINITIVE_VERBS:
+        readings.setdefault("b", readings.get("o", readings.get("t", "DO")))
+    else:
+        readings.pop("b", None)
     if not readings and offsets:
         readings["i"] = VERB_FILE_ACTS.get(synsets[offsets[0]][0], "DO")
     return readings
@@ -405,6 +465,31 @@ def exception_forms(wordnet, name, lemmas):
         if lemma in lemmas and USABLE_LEMMA.match(form):
             forms.setdefault(lemma, []).append(form)
     return forms
+
+
+# Prefixes of verbs that inflect as the verb after them (readmit as admit,
+# undergo as go, backslap as slap). "be" is left out: behave is no have.
+VERB_PREFIXES = ("re", "un", "under", "over", "out", "up", "down", "back", "mis", "pre",
+                 "fore", "with", "co", "de", "dis", "in")
+
+
+def add_prefixed_forms(lex, verb_lemmas):
+    """Gives a verb made of a prefix and a verb the forms of that verb
+    (READMITTED, UNDERGREW, BACKSLAPPING) beside its regular ones."""
+    forms = {}
+    for (form, pos), analyses in lex.forms.items():
+        if pos == "VERB" and " " not in form:
+            for analysis in analyses:
+                if "BASE" not in analysis:
+                    forms.setdefault(analysis[0], []).append((form, analysis[1:]))
+    lemmas = set(verb_lemmas)
+    for lemma in verb_lemmas:
+        for prefix in VERB_PREFIXES:
+            rest = lemma[len(prefix):]
+            if not lemma.startswith(prefix) or len(rest) < 2 or rest not in lemmas:
+                continue
+            for form, features in forms.get(rest.upper(), []):
+                lex.add(prefix + form, "VERB", (lemma.upper(),) + features)
 
 
 def prefer_own_bases(lex, senses):
@@ -483,6 +568,7 @@ def build(wordnet, words_file=None):
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
         lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
+    add_prefixed_forms(lex, verb_lemmas)
     prefer_own_bases(lex, senses)
 
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
@@ -490,13 +576,19 @@ def build(wordnet, words_file=None):
     noun_synsets = read_data(wordnet, "noun")
     proper = proper_lemmas(noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
-    things, animate = set(), set()
+    noun_set = set(noun_lemmas)
+    things, animate, abstract, body = set(), set(), set(), set()
     for lemma, offsets in read_index(wordnet, "noun"):
         lexfile = noun_synsets[offsets[0]][0]
         if lemma.isalpha() and lexfile in THING_FILES:
             things.add(lemma)
+        if lemma.isalpha() and lexfile == BODY_FILE:
+            body.add(lemma)
         if lemma.replace("-", "").isalpha() and lexfile in ANIMATE_FILES:
             animate.add(lemma)
+        if (lemma.replace("-", "").isalpha() and
+                not any(noun_synsets[o][0] in CONCRETE_FILES for o in offsets)):
+            abstract.add(lemma)
     noun_exceptions = exception_forms(wordnet, "noun", set(noun_lemmas))
     for lemma in noun_lemmas:
         up = lemma.upper()
@@ -509,6 +601,12 @@ def build(wordnet, words_file=None):
         # the regular plural is made too; a form of the list comes first.
         for form in noun_exceptions.get(lemma, []):
             lex.add(form, "NOUN", (up, "PLURAL"))
+        # A multi-word noun that ends in a plural has no plural of its own:
+        # NATURAL RESOURCESES would make the tokenizer bend the bridges of
+        # "natural resources".
+        last = lemma.rpartition(" ")[2]
+        if " " in lemma and plural(last[:-1]) == last and last[:-1] in noun_set:
+            continue
         lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
 
     # Adjectives: base forms, the exception list, then -er and -est.
@@ -543,7 +641,7 @@ def build(wordnet, words_file=None):
 
     known = {f for f, _ in lex.order}
     names += sorted(more_names(words_file, noun_synsets, known) - name_set)
-    return lex, closed, closed_words, names, seed_acts, things, animate
+    return lex, closed, closed_words, names, seed_acts, (things, animate, abstract, body)
 
 
 def exception_features(lemma, form, forms):
@@ -620,8 +718,8 @@ def datum(form, analysis):
 
 # Closed-class words that keep WordNet's verb readings beside their own:
 # the auxiliaries "have" and "do" are main verbs too, and so are "won" and
-# "don", the first halves of "won't" and "don't".
-KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don"}
+# "don", the first halves of "won't" and "don't", and "like" (I like tea).
+KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don", "like"}
 
 
 def written_analyses(form, analyses):
@@ -702,15 +800,16 @@ def more_names(words_file, synsets, known):
     return names
 
 
-def write_acts(path, seed_acts, phrasal, things, animate):
+def write_acts(path, seed_acts, phrasal, nouns):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
     hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
-    to every slot of the lemma but j and k (all slots but those when WordNet
-    has none); written
+    to every slot of the lemma but j and k (all slots but those when
+    WordNet has none); written
     "lemma:slots ACT ...", only to those slots. Then the nouns that name
     things (THING_FILES), one per line, and those that name who acts
-    (ANIMATE_FILES). Returns the number of lemmas and how
+    (ANIMATE_FILES), the abstract ones (no sense in CONCRETE_FILES) and the
+    parts of the body (BODY_FILE): `nouns` holds the four sets. Returns the number of lemmas and how
     many of them read only as DO."""
     table = dict((lemma, (dict(readings), [])) for lemma, readings in seed_acts.items())
     for key, fields in verb_table().items():
@@ -721,7 +820,9 @@ def write_acts(path, seed_acts, phrasal, things, animate):
             continue
         # A line for every slot corrects the verb as someone does it; what
         # WordNet says of a thing doing it stays (the floor gave).
-        for slot in slots or "".join(r for r in readings if r not in "jk") or SLOT_ORDER[:-2]:
+        mine = "".join(r for r in readings if r not in OTHER_SUBJECTS_AND_OBJECTS)
+        for slot in slots or mine or "".join(r for r in SLOT_ORDER
+                                             if r not in OTHER_SUBJECTS_AND_OBJECTS):
             readings[slot] = fields[0]
         changes[:] = fields[1:]
     lines, only_do = [], 0
@@ -741,14 +842,15 @@ def write_acts(path, seed_acts, phrasal, things, animate):
         out.write("var ACTS = `\n")
         out.write("\n".join(lines))
         out.write("\n`;\n")
-        out.write("// Nouns whose first sense is a thing one can touch, one per line.\n")
-        out.write("var THINGS = `\n")
-        out.write("\n".join(sorted(lemma.upper() for lemma in things)))
-        out.write("\n`;\n")
-        out.write("// Nouns whose first sense names an animal, a group or a person.\n")
-        out.write("var ANIMATE = `\n")
-        out.write("\n".join(sorted(lemma.upper() for lemma in animate)))
-        out.write("\n`;\n")
+        lists = (("THINGS", "Nouns whose first sense is a thing one can touch"),
+                 ("ANIMATE", "Nouns whose first sense names an animal, a group or a person"),
+                 ("ABSTRACT", "Nouns none of whose senses is a thing, someone or a place"),
+                 ("BODY", "Nouns whose first sense is a part of the body"))
+        for (name, what), lemmas in zip(lists, nouns):
+            out.write("// %s, one per line.\n" % what)
+            out.write("var %s = `\n" % name)
+            out.write("\n".join(sorted(lemma.upper() for lemma in lemmas)))
+            out.write("\n`;\n")
     return len(lines), only_do
 
 
@@ -822,13 +924,12 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
-    lex, closed, closed_words, names, seed_acts, things, animate = build(args.wordnet,
-                                                                         args.words)
+    lex, closed, closed_words, names, seed_acts, nouns = build(args.wordnet, args.words)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
-                                            "Acts.js"), seed_acts, phrasal, things, animate)
+                                            "Acts.js"), seed_acts, phrasal, nouns)
     write_scripts(args.kit)
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"

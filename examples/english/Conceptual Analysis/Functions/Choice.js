@@ -47,9 +47,10 @@ function isComplete(p) {
 }
 
 // The filled roles of a clause's acts, those of the clauses that fill its
-// roles included (a purpose counts for its act's roles only); a state counts what it says of its subject and its time.
+// roles included (a purpose counts for its act's roles only); a state
+// counts what it says of its subject, its time and its conjunction.
 function filledRoles(p) {
-  if (p.primitive == "PP") return 2;
+  if (p.primitive == "PP") return p.roles.LINK !== undefined ? 3 : 2;
   if (p.primitive == "NOT") return filledRoles(parsePredicate(p.roles.VALUE));
   if (p.primitive == "AND" || p.primitive == "OR") {
     return filledRoles(parsePredicate(p.roles.VALUE1)) +
@@ -121,6 +122,19 @@ function closing(text, from) {
 // statement before an order, then the simpler reading (fewer pairs in all),
 // then the text that sorts first, so that the choice does not depend on the
 // order in which the readings come.
+// Acts of a clause that no one does and that are no order: passives
+// without "by". Such a reading gives way to a state (I was tired).
+function agentless(p) {
+  if (!p) return 0;
+  var r = p.roles;
+  if (p.primitive == "NOT") return agentless(parsePredicate(r.VALUE || ""));
+  if (p.primitive == "AND" || p.primitive == "OR") {
+    return agentless(parsePredicate(r.VALUE1 || "")) + agentless(parsePredicate(r.VALUE2 || ""));
+  }
+  var act = ACT_NAMES.indexOf(p.primitive) >= 0 || p.primitive == "DO";
+  return act && r.ACTOR === undefined && r.MODE != "IMPERATIVE" ? 1 : 0;
+}
+
 function prefers(a, b) {
   var pa0 = parsePredicate(a), pb0 = parsePredicate(b);
   var ba = bareNouns(a), bb = bareNouns(b);
@@ -131,6 +145,8 @@ function prefers(a, b) {
   if (wa != wb) return wa > wb;
   var na = prepositionRoles(pa0), nb = prepositionRoles(pb0);
   if (na != nb) return na < nb;
+  var ga = agentless(pa0), gb = agentless(pb0);
+  if (ga != gb) return ga < gb;
   var da = a.split("DO[").length, db = b.split("DO[").length;
   if (da != db) return da < db;
   var oa = a.indexOf("MODE:IMPERATIVE") >= 0, ob = b.indexOf("MODE:IMPERATIVE") >= 0;

@@ -7,7 +7,7 @@
 // prepositional phrase is DO[PREP:WITH/VALUE:...], and a verb phrase is the
 // verb group's DO[VERB/FORMS/TIME/...] (Verb.js) with the syntactic slots
 // filled so far: S_OBJ, S_IOBJ, S_THAT (a clause), S_INF and S_ING (a verb
-// phrase), S_PART (a particle), S_STATE (an adjective, noun phrase or
+// phrase; S_BARE when the infinitive has no "to"), S_PART (a particle), S_STATE (an adjective, noun phrase or
 // prepositional phrase after "be") and P_<preposition>. The clause turns
 // the slots into the roles of the act its verb reads as (resolve).
 uses(Common.js);
@@ -267,6 +267,13 @@ function verbPhrase(k, shape) {
            (k.length == 3 || put(vp, "S_OBJ", k[1].pred));
       break;
     }
+    case "VG NP VP": {
+      var bare = verbPhraseOf(k[2].pred);
+      ok = bare && bare.roles.TIME === undefined && hasForm(bare, "BASE") &&
+           put(vp, "S_OBJ", k[1].pred) &&
+           put(vp, "S_INF", k[2].pred) && put(vp, "S_BARE", "YES");
+      break;
+    }
     case "VG VP": {
       var ing = verbPhraseOf(k[1].pred);
       ok = ing && ing.roles.TIME === undefined && hasForm(ing, "GERUND") &&
@@ -445,6 +452,7 @@ function slotLetters(r, passive) {
   // An infinitive needs a verb that takes one (decided to go, told him to
   // go); after any other verb it says what the act is for (prepositional
   // phrases read it).
+  if (r.S_BARE !== undefined) return "b";
   if (r.S_INF !== undefined) return r.S_OBJ !== undefined || passive ? "o" : "v";
   if (r.S_ING !== undefined) return "gt";
   if (passive) return r.S_OBJ !== undefined ? "dt" : "t";
@@ -510,6 +518,16 @@ function action(r, subject, how) {
       isThing(passive ? subject : r.S_OBJ)) {
     name = readings.acts.p;
   }
+  // A verb done to bodies or things whose object is neither reads in its
+  // sense for such objects (follow the rules, raise a question).
+  if (letters.charAt(0) == "t" && readings.acts.a !== undefined && !passive &&
+      isAbstract(r.S_OBJ)) {
+    name = readings.acts.a;
+  }
+  // Moving a part of one's body is MOVE (flapped its wings).
+  if (letters.charAt(0) == "t" && name == "PTRANS" && !passive && isBodyPart(r.S_OBJ)) {
+    name = "MOVE";
+  }
   // Giving someone something "with" it: the object receives what the
   // "with" phrase names (heaped him with work).
   if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&
@@ -521,6 +539,14 @@ function action(r, subject, how) {
     delete r.P_WITH;
   }
   var frame = readFrame(frameFor(name, readings.changes));
+  // Telling someone is MTRANS to them; telling something is its object
+  // (told him, asked the teacher; answered the riddle, told the story).
+  if (name == "MTRANS" && !passive && r.S_OBJ !== undefined && r.S_IOBJ === undefined &&
+      r.S_THAT === undefined && r.S_INF === undefined && r.S_ING === undefined &&
+      r.P_TO === undefined) {
+    if (isAnimate(r.S_OBJ)) frame.obj = "TO";
+    else if (frame.obj == "TO") frame.obj = "OBJECT";
+  }
   var roles = {};
   // Saying or thinking oneself something: the object is a state of the
   // subject (MTRANS of PP[PRONOUN:SHE/ISA:NUN]).
@@ -593,6 +619,8 @@ function action(r, subject, how) {
       continue;
     }
     var role = frame[prep.toLowerCase()] || prep;
+    // Something abstract is no instrument (began with a murder, with dignity).
+    if (role == "INSTRUMENT" && isAbstract(r[slot])) role = prep;
     if (roles[role] !== undefined) return null;
     roles[role] = filler(withoutRelative(r[slot]));
   }
@@ -638,9 +666,13 @@ function joined(first, conj, second) {
   return makePredicate(dataFields(conj.data)[0], {VALUE1: first, VALUE2: second});
 }
 
+var OBJECT_PRONOUNS = {ME: 1, HIM: 1, HER: 1, US: 1, THEM: 1, WHOM: 1};
+
 function clause(k, shape) {
   switch (shape) {
     case "NP VP":
+      // "me" or "them" is no subject (made me laugh is no clause "me laugh").
+      if (OBJECT_PRONOUNS[k[0].spelling]) return "";
       return resolve(k[1].pred, k[0].pred, "clause");
     case "CLAUSE CONJ CLAUSE":
       return joined(k[0].pred, k[1], k[2].pred);
