@@ -144,14 +144,14 @@ TEST(AnalysisRunTest, ExplanationOfTheBasicExample) {
       "                 REF:INDEF]\n       TIME:PAST\n"
       "       TO:PP[NAME:JOHN]]\n\n"
       "Where the roles of predicate 1 came from:\n"
-      "  ACTOR: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  ACTOR: Conceptual Analysis/GAVE.js:10 for VERB \"GAVE\"\n"
       "  ACTOR.NAME: Conceptual Analysis/POS scripts/NAME.js:2 for NAME "
       "\"MARY\"\n"
-      "  OBJECT: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  OBJECT: Conceptual Analysis/GAVE.js:10 for VERB \"GAVE\"\n"
       "  OBJECT.CLASS: Conceptual Analysis/BOOK.js:2 for NOUN \"BOOK\"\n"
       "  OBJECT.REF: Conceptual Analysis/A.js:2 for DET \"A\"\n"
-      "  TIME: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
-      "  TO: Conceptual Analysis/GAVE.js:5 for VERB \"GAVE\"\n"
+      "  TIME: Conceptual Analysis/GAVE.js:10 for VERB \"GAVE\"\n"
+      "  TO: Conceptual Analysis/GAVE.js:10 for VERB \"GAVE\"\n"
       "  TO.NAME: Conceptual Analysis/POS scripts/NAME.js:2 for NAME "
       "\"JOHN\"\n\n";
   EXPECT_NE(std::string::npos, r.out.find(explanation)) << r.out;
@@ -344,6 +344,42 @@ TEST(AnalysisRunTest, ScriptTraceOfASentence) {
             "\n\nDone.\n",
         r.out);
   }
+}
+
+// A word with a hundred thousand senses: the node keeps every one, and
+// their chain of junctions, deeper than a predicate may nest, is the one
+// result given up, with a reason for the sequence that asks. The next test
+// case is analysed the same way.
+TEST(AnalysisRunTest, AHundredThousandInitializers) {
+  const int kSenses = 100000;
+  Workdir dir;
+  dir.Write("streams.txt", "dog:x:NOUN\n");
+  dir.Write("SyntaxTransform.txt", "NP: [NOUN] -> NP\n");
+  dir.Write("Conceptual Analysis/DOG.js",
+            "for (var i = 0; i < " + std::to_string(kSenses) +
+                "; ++i)\n"
+                "  curNode.addInitializer('PP[CLASS:D' + i + ']');\n");
+  ASSERT_EQ(0, dir.Run().status);
+  dir.Write("TestCases/SimpleTestCases.txt",
+            "TARGETPOS = NP\nOUTPUTPREDICATES = TRUE\nFAILUREREASON = T:1\n"
+            "{\nID = T\nCONTENT = dog\n}\n{\nID = U\nCONTENT = dog\n}\n");
+  std::string list;
+  for (int i = 0; i < kSenses; ++i) {
+    list += "\nPP[CLASS:D" + std::to_string(i) + "]\n";
+  }
+  list += "\n";
+  const std::string senses = list + std::to_string(kSenses) +
+                             " valid predicates following post-processing:\n" +
+                             list;
+  RunResult r = dir.Run();
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(r.out ==
+              "\nEvaluating: \"dog\" (ID:T)\n"
+              "FAILURE REASON (potential): The interpretations of DOG joined "
+              "at the node DOG nest deeper than 2000 levels.\n" +
+                  senses + "\nEvaluating: \"dog\" (ID:U)\n" + senses +
+                  "\nDone.\n")
+      << r.out.substr(0, 400);
 }
 
 }  // namespace

@@ -72,5 +72,56 @@ TEST(ParseRunTest, TraceReachesTheConsoleOnly) {
             dir.Read("QuenlixOutput.txt"));
 }
 
+// MOTHER-IN-LAW, IN-LAW, IN and LAW are all words, so their tokens overlap
+// and some bridge back to an earlier position (IN to MOTHER). Following
+// those backwards, the bottom-up parser chained the same words round and
+// round and built without end; both parsers now stop where nothing follows.
+TEST(ParseRunTest, OverlappingHyphenatedWordEndsAtOnce) {
+  Workdir dir;
+  dir.Write("streams.txt",
+            "john:x:NAME\nsaw:x:VERB\nher:x:DET\nmother:x:NOUN\n"
+            "mother-in-law:x:NOUN\nin-law:x:NOUN\nin:x:PREP\nlaw:x:NOUN\n");
+  dir.Write("SyntaxTransform.txt",
+            "NP: [DET] [NOUN] -> NP\nNP: [NAME] -> NP\n"
+            "MAXRECURSIVITY: 20\nPP: [PREP] [NOUN | NP] -> PP\n"
+            "MAXRECURSIVITY: 20\nNP: [NOUN | NP] [PP] -> NP\n"
+            "VP: [VERB] [NP] -> VP\nS: [NP] [VP] ([PUNCT]) -> SENTENCE\n");
+  dir.Write("TestCases/SimpleTestCases.txt", "");
+  ASSERT_EQ(0, dir.Run().status);  // builds the dictionary
+  dir.Write("TestCases/SimpleTestCases.txt",
+            "PUNCTUATIONPOS = PUNCT\nDETECTPUNCTUATION = .\n"
+            "OUTPUTSYNTAXPERMUTATIONS = TRUE\n"
+            "CONTENT = John saw her mother-in-law.\n"
+            "{\nID = B\nOUTPUTTOKENS = TRUE\n}\n"
+            "{\nID = E\nPARSING = multi-dim-earley\n}\n");
+  const RunResult r = dir.Run(60);
+  ASSERT_EQ(0, r.status) << r.err;
+  auto trees = [](const std::string& id) {
+    return id +
+           ":1. {SENTENCE: {NP: JOHN[NAME] } {VP: SAW[VERB] {NP: HER[DET] "
+           "MOTHER-IN-LAW[NOUN] } } } \n" +
+           id +
+           ":2. {SENTENCE: {NP: JOHN[NAME] } {VP: SAW[VERB] {NP: HER[DET] "
+           "MOTHER[NOUN] } } } \n";
+  };
+  EXPECT_EQ(
+      "\nEvaluating: \"John saw her mother-in-law.\" (ID:B)\n"
+      "\nTokens before syntactic analysis:\n\n"
+      "[NAME & \"JOHN\"], from 0, to: 3, bridge: 5, index: 0\n"
+      "[VERB & \"SAW\"], from 5, to: 7, bridge: 9, index: 1\n"
+      "[DET & \"HER\"], from 9, to: 11, bridge: 13, index: 2\n"
+      "[NOUN & \"MOTHER\"], from 13, to: 18, bridge: 20, index: 3\n"
+      "[NOUN & \"MOTHER-IN-LAW\"], from 13, to: 25, bridge: 20, index: 5\n"
+      "[NOUN & \"IN-LAW\"], from 20, to: 25, bridge: 23, index: 6\n"
+      "[PREP & \"IN\"], from 20, to: 21, bridge: 13, index: 4\n"
+      "[NOUN & \"LAW\"], from 23, to: 25, bridge: 26, index: 7\n"
+      "[PUNCT & \".\"], from 26, to: 26, bridge: 20, index: 5\n"
+      "\n" +
+          trees("B") +
+          "\nEvaluating: \"John saw her mother-in-law.\" (ID:E)\n\n" +
+          trees("E") + "\nDone.\n",
+      r.out);
+}
+
 }  // namespace
 }  // namespace quenlix_test

@@ -66,5 +66,38 @@ TEST(ScriptFailureRunTest, PlacesOnTheErrorStreamAndASummary) {
   EXPECT_EQ(std::string::npos, r.err.find("A.js")) << r.err;
 }
 
+// A newcomer's first run of the example tells no script failure: the
+// parsers also try a verb with fewer words after it than its script reads.
+TEST(ScriptFailureRunTest, TheBasicExampleRunsClean) {
+  Workdir dir;
+  dir.CopyFrom("examples/basic");
+  const RunResult r = dir.Run();
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  EXPECT_NE(std::string::npos, r.out.find("\nResult: MTRANS[")) << r.out;
+}
+
+// A verb phrase that lacks what the verb's script reads makes no act: the
+// post-processing drops it, and nothing fails.
+TEST(ScriptFailureRunTest, AVerbWithoutItsWordsMakesNoAct) {
+  Workdir dir;
+  dir.CopyFrom("examples/basic");
+  for (const char* parsing : {"", "PARSING = multi-dim-earley\n"}) {
+    for (const char* sentence :
+         {"John went.", "Mary gave John.", "John told Mary.", "John saw."}) {
+      dir.Write("TestCases/SimpleTestCases.txt",
+                std::string("PUNCTUATIONPOS = PUNCT\nDETECTPUNCTUATION = .\n"
+                            "OUTPUTPREDICATES = TRUE\n"
+                            "POSTPROCESSING = Complete\n") +
+                    parsing + "{\nID = 1\nCONTENT = " + sentence + "\n}\n");
+      const RunResult r = dir.Run();
+      EXPECT_EQ(0, r.status) << sentence;
+      EXPECT_EQ("", r.err) << parsing << sentence;
+      EXPECT_EQ(std::string::npos, r.out.find("valid predicate"))
+          << parsing << r.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quenlix_test

@@ -91,6 +91,36 @@ class DatumTest(unittest.TestCase):
         self.assertEqual(lexicon.forms[("left", "VERB")], [("LEAVE", "PAST", "PARTICIPLE")])
 
 
+    def test_a_regular_form_gives_way_to_a_commoner_verbs_base(self):
+        lexicon = lex.Lexicon()
+        for form, analysis in [("feed", ("FEE", "PAST", "PARTICIPLE")), ("feed", ("FEED", "BASE")),
+                               ("summons", ("SUMMON", "PRESENT3")),
+                               ("summons", ("SUMMONS", "BASE")),
+                               ("saw", ("SEE", "PAST")), ("saw", ("SAW", "BASE"))]:
+            lexicon.add(form, "VERB", analysis)
+        lex.prefer_own_bases(lexicon, {"FEE": 1, "FEED": 6, "SUMMON": 4, "SUMMONS": 1,
+                                       "SEE": 24, "SAW": 30})
+        first = {form: lexicon.forms[(form, "VERB")][0][0] for form in ("feed", "summons", "saw")}
+        # SAW is an irregular past, not a regular one: it keeps SEE first
+        # however many senses SAW has.
+        self.assertEqual(first, {"feed": "FEED", "summons": "SUMMON", "saw": "SEE"})
+
+
+    def test_a_prefixed_verb_inflects_as_the_verb_after_the_prefix(self):
+        lexicon = lex.Lexicon()
+        lexicon.add("admitted", "VERB", ("ADMIT", "PAST", "PARTICIPLE"))
+        lexicon.add("grew", "VERB", ("GROW", "PAST"))
+        lexicon.add("had", "VERB", ("HAVE", "PAST", "PARTICIPLE"))
+        lex.add_prefixed_forms(lexicon, ["admit", "grow", "have", "readmit", "undergrow",
+                                         "behave", "regrow"])
+        added = {form: analyses[0] for (form, pos), analyses in lexicon.forms.items()
+                 if form not in ("admitted", "grew", "had")}
+        # "be" is no prefix: BEHAD is not made.
+        self.assertEqual(added, {"readmitted": ("READMIT", "PAST", "PARTICIPLE"),
+                                 "undergrew": ("UNDERGROW", "PAST"),
+                                 "regrew": ("REGROW", "PAST")})
+
+
 class StreamsTest(unittest.TestCase):
     def write(self, lexicon, closed=(), names=()):
         with tempfile.TemporaryDirectory() as work:

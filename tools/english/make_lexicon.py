@@ -51,14 +51,32 @@ VERB_FILE_ACTS = {
 # WordNet's generic verb frames (data.verb, "Somebody ----s something") by
 # the slots a sentence can fill: i no object, t a direct object, d an
 # indirect and a direct object, c a "that" clause, v an infinitive, g an
-# -ing form.
+# -ing form, o an object and an infinitive (told him to go), b an object and
+# a bare infinitive (made him laugh).
 FRAME_SLOTS = {
     1: "i", 2: "i", 3: "i", 4: "i", 5: "t", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
     11: "t", 12: "i", 13: "i", 14: "d", 15: "t", 16: "t", 17: "t", 18: "t", 19: "t",
-    20: "t", 21: "t", 22: "i", 23: "i", 24: "tv", 25: "tv", 26: "c", 27: "i", 28: "v",
+    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvob", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgp"
+SLOT_ORDER = "itdcvgpwobjka"
+
+# Acts done to a body or a thing. When a verb's first sense with an object is
+# one of them and a later one is not, the later one is the verb's reading
+# for an abstract object (slot letter a: follow the rules, raise a question,
+# drop the subject).
+PHYSICAL_ACTS = {"PTRANS", "PROPEL", "GRASP", "MOVE", "INGEST", "EXPEL"}
+# The slot letters that a hand line for every slot leaves alone.
+OTHER_SUBJECTS_AND_OBJECTS = "jk"
+
+BARE_INFINITIVE_VERBS = {"make", "let", "help", "see", "hear", "watch", "feel", "notice",
+                         "observe", "overhear", "bid", "behold"}
+
+# Frames whose subject is "Something": the first sense that has such a
+# frame and none with "Somebody" for the same slot is the verb's reading
+# when a thing is the subject, with no object (slot letter j) or with one
+# (k: Tuesday follows Monday, panic struck me).
+THING_SUBJECT_SLOTS = {1: "j", 4: "j", 10: "k", 11: "k"}
 
 # The acts of the mind. When a verb's first sense with an object is one of
 # them and a later one is not, the later one is the verb's reading for an
@@ -66,9 +84,22 @@ SLOT_ORDER = "itdcvgp"
 # claws, answer the phone.
 MENTAL_ACTS = {"MTRANS", "MBUILD", "ATTEND", "SPEAK"}
 
+# "Somebody ----s somebody with something": a giving or sending sense with
+# this frame reads its object as the receiver and the "with" phrase as what
+# it gets (slot letter w: provided the refugees with food).
+GIVE_WITH_FRAME = 17
+
 # Noun files of things one can touch: animals, artifacts, the body, food,
 # natural objects, plants and substances.
 THING_FILES = {5, 6, 8, 13, 17, 20, 27}
+# Noun files of those who act: animals, groups and people.
+ANIMATE_FILES = {5, 14, 18}
+# Noun file of the body.
+BODY_FILE = 8
+# Noun file of places.
+PLACE_FILE = 15
+# A noun none of whose senses is in these files names something abstract.
+CONCRETE_FILES = THING_FILES | ANIMATE_FILES | {PLACE_FILE}
 
 # Frames whose subject is "Somebody": a perception sense without one is a
 # thing giving off a sound or a sight (the engine chugged, the voice boomed),
@@ -86,6 +117,33 @@ INGEST_WORDS = {"eat", "eats", "eating", "drink", "drinking", "food", "meal", "m
                 "digest", "snack", "gobble", "guzzle", "munch", "bite", "tongue", "lick"}
 GRASP_WORDS = {"hold", "holding", "grasp", "seize", "grip", "clutch", "grab", "clasp",
                "catch", "snatch", "hug", "embrace", "squeeze"}
+FORCE_WORDS = {"hit", "hits", "strike", "push", "pushing", "pull", "pulling", "press",
+               "pressing", "pressure", "kick", "beat", "beating", "knock", "punch", "slap",
+               "rub", "rubbing", "throw", "shove", "squeeze", "pound", "force", "blow",
+               "blows", "thrust", "drive", "tap", "pat", "poke", "scrape", "scratch", "cut",
+               "cutting", "chop", "pierce", "stab", "tear", "crush", "crushing", "break",
+               "smash", "drag", "jerk", "hammer", "blow", "bump", "collide", "crash",
+               "shake", "stir", "grind", "knead", "massage", "wipe", "scrub", "brush",
+               "sweep", "polish", "sharpen", "split", "slice", "carve", "chisel", "dig",
+               "drill", "bore", "shoot", "toss", "fling", "hurl", "pitch", "flatten",
+               "compress", "jab", "nudge", "elbow", "butt", "ram", "whip", "lash", "flog",
+               "spank", "batter", "clap", "stamp", "trample", "tread", "kill", "strangle",
+               "choke", "touch", "touching", "stroke", "caress", "pinch", "tickle", "lift",
+               "raise", "hoist", "heave", "haul", "tug", "yank", "wrench", "twist", "bend",
+               "fold", "roll", "spray", "splash", "spatter", "sprinkle", "pour", "spill",
+               "daub", "smear"}
+PUT_WORDS = {"put", "puts", "place", "placed", "set", "lay", "load", "insert", "deposit",
+             "position", "transport", "move", "remove", "take", "takes", "bring", "carry",
+             "box", "package", "pack", "store", "plant", "bury", "hang", "attach", "affix",
+             "fix", "mount", "install", "unload", "empty", "fill", "stuff"}
+MOVE_WORDS = {"move", "moves", "moving", "movement", "limb", "limbs", "muscle", "muscles",
+              "stretch", "bend", "raise", "lift", "nod", "shake", "wave", "wink", "blink",
+              "shrug", "kick", "flex", "clench", "twitch", "tremble", "shiver", "kneel",
+              "squat", "crouch", "stoop", "wag", "flap", "wiggle", "wriggle", "jerk",
+              "gesture", "gesticulate", "throb", "beat", "pulsate", "palpitate", "squint",
+              "frown", "smile", "grin", "grimace", "pout", "yawn", "stand", "sit", "lie",
+              "twist", "spasm", "spasms", "spasmodically"}
+INHALE_WORDS = {"inhale", "inhales", "sniff", "sniffs"}
 EXPEL_WORDS = {"excrete", "discharge", "expel", "sweat", "bleed", "vomit", "spit",
                "urinate", "defecate", "exhale", "sneeze", "cough", "ejaculate",
                "secrete", "shed", "emit"}
@@ -299,8 +357,15 @@ def sense_act(lexfile, numbers, definition):
         return "DO"
     if act == "PROPEL" and words & GRASP_WORDS:
         return "GRASP"
+    # Contact that puts a thing somewhere, with no force named, is PTRANS.
+    if act == "PROPEL" and words & PUT_WORDS and not words & FORCE_WORDS:
+        return "PTRANS"
     if act == "MOVE" and words & EXPEL_WORDS:
         return "EXPEL"
+    # Most body senses are the body's life (sleep, tire, heal), not a part
+    # of it moving.
+    if act == "MOVE" and not words & MOVE_WORDS:
+        return "INGEST" if words & INHALE_WORDS else "DO"
     return act
 
 
@@ -320,8 +385,25 @@ def sense_readings(lemma, offsets, synsets):
         act = sense_act(lexfile, sense_frames, definition)
         if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
             readings.setdefault("p", act)
+        if ("t" in slots and readings.get("t") in PHYSICAL_ACTS and act not in PHYSICAL_ACTS):
+            readings.setdefault("a", act)
+        if GIVE_WITH_FRAME in sense_frames and act in ("ATRANS", "PTRANS"):
+            readings.setdefault("w", act)
         for slot in slots:
             readings.setdefault(slot, act)
+        someone = set()
+        for frame in sense_frames - set(THING_SUBJECT_SLOTS):
+            someone.update(FRAME_SLOTS.get(frame, ""))
+        for frame in sense_frames & set(THING_SUBJECT_SLOTS):
+            letter = THING_SUBJECT_SLOTS[frame]
+            if FRAME_SLOTS[frame] not in someone:
+                readings.setdefault(letter, act)
+    # Only these take an object and a bare infinitive (saw him leave, let
+    # them eat cake); WordNet gives the frame to more, and to few of them.
+    if lemma in BARE_INFINITIVE_VERBS:
+        readings.setdefault("b", readings.get("o", readings.get("t", "DO")))
+    else:
+        readings.pop("b", None)
     if not readings and offsets:
         readings["i"] = VERB_FILE_ACTS.get(synsets[offsets[0]][0], "DO")
     return readings
@@ -385,6 +467,48 @@ def exception_forms(wordnet, name, lemmas):
     return forms
 
 
+# Prefixes of verbs that inflect as the verb after them (readmit as admit,
+# undergo as go, backslap as slap). "be" is left out: behave is no have.
+VERB_PREFIXES = ("re", "un", "under", "over", "out", "up", "down", "back", "mis", "pre",
+                 "fore", "with", "co", "de", "dis", "in")
+
+
+def add_prefixed_forms(lex, verb_lemmas):
+    """Gives a verb made of a prefix and a verb the forms of that verb
+    (READMITTED, UNDERGREW, BACKSLAPPING) beside its regular ones."""
+    forms = {}
+    for (form, pos), analyses in lex.forms.items():
+        if pos == "VERB" and " " not in form:
+            for analysis in analyses:
+                if "BASE" not in analysis:
+                    forms.setdefault(analysis[0], []).append((form, analysis[1:]))
+    lemmas = set(verb_lemmas)
+    for lemma in verb_lemmas:
+        for prefix in VERB_PREFIXES:
+            rest = lemma[len(prefix):]
+            if not lemma.startswith(prefix) or len(rest) < 2 or rest not in lemmas:
+                continue
+            for form, features in forms.get(rest.upper(), []):
+                lex.add(prefix + form, "VERB", (lemma.upper(),) + features)
+
+
+def prefer_own_bases(lex, senses):
+    """Only a form's first analysis is written: a regular form of a verb
+    gives way to the same form as the base of a verb with more senses (FEED
+    is FEED before it is the past of FEE). `senses` maps upper-case lemmas
+    to their numbers of WordNet senses."""
+    for (form, pos), analyses in lex.forms.items():
+        if pos != "VERB" or len(analyses) < 2 or analyses[0][0] == form.upper():
+            continue
+        own = [a for a in analyses if a[0] == form.upper() and "BASE" in a]
+        first = analyses[0][0]
+        regular = form in (inflect_head(first.lower(), make)
+                           for make in (past, third_person, gerund))
+        if own and regular and senses.get(own[0][0], 0) > senses.get(first, 0):
+            analyses.remove(own[0])
+            analyses.insert(0, own[0])
+
+
 def build(wordnet, words_file=None):
     lex = Lexicon()
     closed = closed_class()
@@ -397,11 +521,13 @@ def build(wordnet, words_file=None):
     verb_synsets = read_data(wordnet, "verb")
     verb_lemmas = []
     seed_acts = {}
+    senses = {}
     for lemma, offsets in read_index(wordnet, "verb"):
         lemma = text(lemma)
         if not USABLE_LEMMA.match(lemma):
             continue
         verb_lemmas.append(lemma)
+        senses[lemma.upper()] = len(offsets)
         seed_acts[lemma] = sense_readings(lemma.replace(" ", "_"), offsets, verb_synsets)
     irregular = irregular_verbs()
     exceptions = exception_forms(wordnet, "verb", set(verb_lemmas))
@@ -442,14 +568,27 @@ def build(wordnet, words_file=None):
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
         lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
+    add_prefixed_forms(lex, verb_lemmas)
+    prefer_own_bases(lex, senses)
 
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
     # their singular only.
     noun_synsets = read_data(wordnet, "noun")
     proper = proper_lemmas(noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
-    things = {lemma for lemma, offsets in read_index(wordnet, "noun")
-              if lemma.isalpha() and noun_synsets[offsets[0]][0] in THING_FILES}
+    noun_set = set(noun_lemmas)
+    things, animate, abstract, body = set(), set(), set(), set()
+    for lemma, offsets in read_index(wordnet, "noun"):
+        lexfile = noun_synsets[offsets[0]][0]
+        if lemma.isalpha() and lexfile in THING_FILES:
+            things.add(lemma)
+        if lemma.isalpha() and lexfile == BODY_FILE:
+            body.add(lemma)
+        if lemma.replace("-", "").isalpha() and lexfile in ANIMATE_FILES:
+            animate.add(lemma)
+        if (lemma.replace("-", "").isalpha() and
+                not any(noun_synsets[o][0] in CONCRETE_FILES for o in offsets)):
+            abstract.add(lemma)
     noun_exceptions = exception_forms(wordnet, "noun", set(noun_lemmas))
     for lemma in noun_lemmas:
         up = lemma.upper()
@@ -462,6 +601,12 @@ def build(wordnet, words_file=None):
         # the regular plural is made too; a form of the list comes first.
         for form in noun_exceptions.get(lemma, []):
             lex.add(form, "NOUN", (up, "PLURAL"))
+        # A multi-word noun that ends in a plural has no plural of its own:
+        # NATURAL RESOURCESES would make the tokenizer bend the bridges of
+        # "natural resources".
+        last = lemma.rpartition(" ")[2]
+        if " " in lemma and plural(last[:-1]) == last and last[:-1] in noun_set:
+            continue
         lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
 
     # Adjectives: base forms, the exception list, then -er and -est.
@@ -496,7 +641,7 @@ def build(wordnet, words_file=None):
 
     known = {f for f, _ in lex.order}
     names += sorted(more_names(words_file, noun_synsets, known) - name_set)
-    return lex, closed, closed_words, names, seed_acts, things
+    return lex, closed, closed_words, names, seed_acts, (things, animate, abstract, body)
 
 
 def exception_features(lemma, form, forms):
@@ -573,8 +718,16 @@ def datum(form, analysis):
 
 # Closed-class words that keep WordNet's verb readings beside their own:
 # the auxiliaries "have" and "do" are main verbs too, and so are "won" and
-# "don", the first halves of "won't" and "don't".
-KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don"}
+# "don", the first halves of "won't" and "don't", and "like" (I like tea).
+KEEPS_VERB = {"have", "has", "had", "do", "does", "did", "won", "don", "like"}
+
+
+def written_analyses(form, analyses):
+    """The analyses of a form that go into the lexicon: the first, and a
+    verb's own base behind the past of another verb (LAY as LIE's past, then
+    LAY; FOUND, SAW), so that "lay the book on the table" reads."""
+    own = [a for a in analyses[1:] if a[0] == form.upper() and "BASE" in a]
+    return analyses[:1] + own[:1]
 
 
 def write_streams(path, lex, closed, closed_words, names):
@@ -612,13 +765,14 @@ def write_streams(path, lex, closed, closed_words, names):
             if "-" in form or (" " in form and form.rpartition(" ")[2] in words):
                 dropped += 1
                 continue
-            value = datum(form, lex.forms[(form, pos)][0])
-            if value is None:
-                continue
-            out.write("%s:wn:%s(%s)\n" % (form.upper(), pos, value))
-            data.add(value)
-            entries += 1
-            forms.add(form)
+            for analysis in written_analyses(form, lex.forms[(form, pos)]):
+                value = datum(form, analysis)
+                if value is None:
+                    continue
+                out.write("%s:wn:%s(%s)\n" % (form.upper(), pos, value))
+                data.add(value)
+                entries += 1
+                forms.add(form)
     if len(data) > MAX_DATA:
         raise SystemExit("%d distinct data: more than the dictionary can store" % len(data))
     return entries, len(forms), len(data), dropped
@@ -646,13 +800,16 @@ def more_names(words_file, synsets, known):
     return names
 
 
-def write_acts(path, seed_acts, phrasal, things):
+def write_acts(path, seed_acts, phrasal, nouns):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
     hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
-    to every slot of the lemma (all slots when WordNet has none); written
+    to every slot of the lemma but j and k (all slots but those when
+    WordNet has none); written
     "lemma:slots ACT ...", only to those slots. Then the nouns that name
-    things (THING_FILES), one per line. Returns the number of lemmas and how
+    things (THING_FILES), one per line, and those that name who acts
+    (ANIMATE_FILES), the abstract ones (no sense in CONCRETE_FILES) and the
+    parts of the body (BODY_FILE): `nouns` holds the four sets. Returns the number of lemmas and how
     many of them read only as DO."""
     table = dict((lemma, (dict(readings), [])) for lemma, readings in seed_acts.items())
     for key, fields in verb_table().items():
@@ -661,7 +818,11 @@ def write_acts(path, seed_acts, phrasal, things):
         if fields[0] == "-":
             table.pop(lemma)
             continue
-        for slot in slots or "".join(readings) or SLOT_ORDER:
+        # A line for every slot corrects the verb as someone does it; what
+        # WordNet says of a thing doing it stays (the floor gave).
+        mine = "".join(r for r in readings if r not in OTHER_SUBJECTS_AND_OBJECTS)
+        for slot in slots or mine or "".join(r for r in SLOT_ORDER
+                                             if r not in OTHER_SUBJECTS_AND_OBJECTS):
             readings[slot] = fields[0]
         changes[:] = fields[1:]
     lines, only_do = [], 0
@@ -681,10 +842,15 @@ def write_acts(path, seed_acts, phrasal, things):
         out.write("var ACTS = `\n")
         out.write("\n".join(lines))
         out.write("\n`;\n")
-        out.write("// Nouns whose first sense is a thing one can touch, one per line.\n")
-        out.write("var THINGS = `\n")
-        out.write("\n".join(sorted(lemma.upper() for lemma in things)))
-        out.write("\n`;\n")
+        lists = (("THINGS", "Nouns whose first sense is a thing one can touch"),
+                 ("ANIMATE", "Nouns whose first sense names an animal, a group or a person"),
+                 ("ABSTRACT", "Nouns none of whose senses is a thing, someone or a place"),
+                 ("BODY", "Nouns whose first sense is a part of the body"))
+        for (name, what), lemmas in zip(lists, nouns):
+            out.write("// %s, one per line.\n" % what)
+            out.write("var %s = `\n" % name)
+            out.write("\n".join(sorted(lemma.upper() for lemma in lemmas)))
+            out.write("\n`;\n")
     return len(lines), only_do
 
 
@@ -758,12 +924,12 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
-    lex, closed, closed_words, names, seed_acts, things = build(args.wordnet, args.words)
+    lex, closed, closed_words, names, seed_acts, nouns = build(args.wordnet, args.words)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
-                                            "Acts.js"), seed_acts, phrasal, things)
+                                            "Acts.js"), seed_acts, phrasal, nouns)
     write_scripts(args.kit)
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"

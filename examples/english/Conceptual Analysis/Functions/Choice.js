@@ -7,7 +7,7 @@ var ACT_NAMES = ["ATRANS", "ATTEND", "EXPEL", "GRASP", "INGEST", "MBUILD", "MOVE
 // The roles of the conceptual frame; a role named by a preposition counts
 // less when two readings fill as many roles.
 var CORE_ROLES = {ACTOR: 1, OBJECT: 1, TO: 1, FROM: 1, INSTRUMENT: 1, TIME: 1, MODE: 1,
-                  LINK: 1};
+                  LINK: 1, PURPOSE: 1, WHEN: 1};
 // What a noun phrase or a state says of its thing is no place.
 var NOUN_ROLES = {CLASS: 1, NAME: 1, PRONOUN: 1, NUMBER: 1, PERSON: 1, DET: 1, ADJ: 1,
                   OWNER: 1, COUNT: 1, ISA: 1};
@@ -46,18 +46,23 @@ function isComplete(p) {
   return !isClause(object) || isComplete(object) || object.roles.TIME === undefined;
 }
 
-// The filled roles of a clause's acts, those of a clause as object
-// included; a state counts what it says of its subject and its time.
+// The filled roles of a clause's acts, those of the clauses that fill its
+// roles included (a purpose counts for its act's roles only); a state
+// counts what it says of its subject, its time and its conjunction.
 function filledRoles(p) {
-  if (p.primitive == "PP") return 2;
+  if (p.primitive == "PP") return p.roles.LINK !== undefined ? 3 : 2;
   if (p.primitive == "NOT") return filledRoles(parsePredicate(p.roles.VALUE));
   if (p.primitive == "AND" || p.primitive == "OR") {
     return filledRoles(parsePredicate(p.roles.VALUE1)) +
            filledRoles(parsePredicate(p.roles.VALUE2));
   }
-  var n = Object.keys(p.roles).length;
-  var object = parsePredicate(p.roles.OBJECT || "");
-  return isClause(object) ? n + filledRoles(object) : n;
+  var n = 0;
+  for (var role in p.roles) {
+    var inner = parsePredicate(p.roles[role]);
+    if (role != "PURPOSE") n++;
+    if (isClause(inner)) n += filledRoles(inner);
+  }
+  return n;
 }
 
 // All role-filler pairs, nested ones included.
@@ -110,20 +115,38 @@ function closing(text, from) {
 }
 
 // True when a is preferred to b: fewer bare singular nouns, then more
-// filled roles, then fewer roles named by a preposition (a multi-word verb
+// filled roles, then more purposes (formed to spur research: "spur" is
+// rather a verb than a noun of a compound), then fewer roles named by a preposition (a multi-word verb
 // and its object before a verb and a place: rolled up the window), then
 // fewer DO acts (a verb's primitive before a sense that has none), then a
 // statement before an order, then the simpler reading (fewer pairs in all),
 // then the text that sorts first, so that the choice does not depend on the
 // order in which the readings come.
+// Acts of a clause that no one does and that are no order: passives
+// without "by". Such a reading gives way to a state (I was tired).
+function agentless(p) {
+  if (!p) return 0;
+  var r = p.roles;
+  if (p.primitive == "NOT") return agentless(parsePredicate(r.VALUE || ""));
+  if (p.primitive == "AND" || p.primitive == "OR") {
+    return agentless(parsePredicate(r.VALUE1 || "")) + agentless(parsePredicate(r.VALUE2 || ""));
+  }
+  var act = ACT_NAMES.indexOf(p.primitive) >= 0 || p.primitive == "DO";
+  return act && r.ACTOR === undefined && r.MODE != "IMPERATIVE" ? 1 : 0;
+}
+
 function prefers(a, b) {
   var pa0 = parsePredicate(a), pb0 = parsePredicate(b);
   var ba = bareNouns(a), bb = bareNouns(b);
   if (ba != bb) return ba < bb;
   var ra = filledRoles(pa0), rb = filledRoles(pb0);
   if (ra != rb) return ra > rb;
+  var wa = a.split("PURPOSE:").length, wb = b.split("PURPOSE:").length;
+  if (wa != wb) return wa > wb;
   var na = prepositionRoles(pa0), nb = prepositionRoles(pb0);
   if (na != nb) return na < nb;
+  var ga = agentless(pa0), gb = agentless(pb0);
+  if (ga != gb) return ga < gb;
   var da = a.split("DO[").length, db = b.split("DO[").length;
   if (da != db) return da < db;
   var oa = a.indexOf("MODE:IMPERATIVE") >= 0, ob = b.indexOf("MODE:IMPERATIVE") >= 0;

@@ -7,7 +7,7 @@
 // prepositional phrase is DO[PREP:WITH/VALUE:...], and a verb phrase is the
 // verb group's DO[VERB/FORMS/TIME/...] (Verb.js) with the syntactic slots
 // filled so far: S_OBJ, S_IOBJ, S_THAT (a clause), S_INF and S_ING (a verb
-// phrase), S_PART (a particle), S_STATE (an adjective, noun phrase or
+// phrase; S_BARE when the infinitive has no "to"), S_PART (a particle), S_STATE (an adjective, noun phrase or
 // prepositional phrase after "be") and P_<preposition>. The clause turns
 // the slots into the roles of the act its verb reads as (resolve).
 uses(Common.js);
@@ -18,6 +18,33 @@ uses(Verb.js);
 var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, GROW: 1,
                REMAIN: 1, STAY: 1, SOUND: 1, TASTE: 1, SMELL: 1, TURN: 1, GO: 1, KEEP: 1,
                PROVE: 1};
+
+// Nouns of time, and the words before them that make a noun phrase tell
+// when (every day, last night); such a phrase is no object.
+var TIME_NOUNS = {NIGHT: 1, MORNING: 1, EVENING: 1, AFTERNOON: 1, DAY: 1, WEEK: 1,
+                  MONTH: 1, YEAR: 1, TIME: 1, SUMMER: 1, WINTER: 1, SPRING: 1, FALL: 1,
+                  AUTUMN: 1, WEEKEND: 1, HOUR: 1, MINUTE: 1, MOMENT: 1, SEASON: 1,
+                  CENTURY: 1, DECADE: 1, DAWN: 1, DUSK: 1, NOON: 1, MIDNIGHT: 1,
+                  NIGHTFALL: 1, SUNRISE: 1, SUNSET: 1, MONDAY: 1, TUESDAY: 1, WEDNESDAY: 1,
+                  THURSDAY: 1, FRIDAY: 1, SATURDAY: 1, SUNDAY: 1, JANUARY: 1, FEBRUARY: 1,
+                  MARCH: 1, APRIL: 1, MAY: 1, JUNE: 1, JULY: 1, AUGUST: 1, SEPTEMBER: 1,
+                  OCTOBER: 1, NOVEMBER: 1, DECEMBER: 1};
+var TIME_WORDS = {EVERY: 1, EACH: 1, LAST: 1, NEXT: 1, THIS: 1, ALL: 1};
+
+function isTimePhrase(text) {
+  var p = parsePredicate(text || "");
+  if (!p || p.primitive != "PP" || !TIME_NOUNS[p.roles.CLASS]) return false;
+  return !!(TIME_WORDS[p.roles.DET] || TIME_WORDS[p.roles.ADJ]);
+}
+
+// A phrase such as "on Sunday" or "in the morning" tells when.
+var TIME_PREPS = {ON: 1, IN: 1, AT: 1, DURING: 1};
+
+function isTimeOf(pp) {
+  if (!TIME_PREPS[pp.roles.PREP]) return false;
+  var p = parsePredicate(pp.roles.VALUE || "");
+  return !!(p && p.primitive == "PP" && TIME_NOUNS[p.roles.CLASS]);
+}
 
 function shapeOf(kids) {
   var pos = [];
@@ -40,7 +67,10 @@ function countOf(k) {
 function nominal(k, shape) {
   if (shape == "NOUN") {
     var lemma = lemmaOf(k[0].spelling, k[0].data);
-    if (hasFeature(k[0].data, "PROPER")) return makePredicate("PP", {NAME: lemma});
+    // Days and months are names that take a determiner (every Sunday).
+    if (hasFeature(k[0].data, "PROPER") && !TIME_NOUNS[lemma]) {
+      return makePredicate("PP", {NAME: lemma});
+    }
     var number = hasFeature(k[0].data, "PLURAL") ? "PLURAL" : "SINGULAR";
     return makePredicate("PP", {CLASS: lemma, NUMBER: number});
   }
@@ -134,6 +164,13 @@ function nounPhrase(k, shape) {
 }
 
 function prepositionalPhrase(k, shape) {
+  if (shape == "PREP VP" && dataFields(k[0].data)[0] == "TO") {
+    // What an act is for (went to the store to buy milk): the verb phrase
+    // waits for the clause's subject (purposeOf).
+    var aim = verbPhraseOf(k[1].pred);
+    if (!aim || aim.roles.TIME !== undefined || !hasForm(aim, "BASE")) return "";
+    return makePredicate("DO", {PREP: "PURPOSE", VALUE: k[1].pred});
+  }
   if (shape == "PREP VP") {
     var ing = verbPhraseOf(k[1].pred);
     if (!ing || ing.roles.TIME !== undefined || !hasForm(ing, "GERUND")) return "";
@@ -175,11 +212,15 @@ function verbPhrase(k, shape) {
     case "VG":
       break;
     case "VG NP":
-      ok = put(vp, "S_OBJ", k[1].pred);
+      ok = !isTimePhrase(k[1].pred) && put(vp, "S_OBJ", k[1].pred);
+      break;
+    case "VP NP":
+      ok = isTimePhrase(k[1].pred) && put(vp, "P_WHEN", k[1].pred);
       break;
     case "VG NP NP":
       // A relative clause does not end before a second object.
-      ok = k[1].pred.indexOf("/REL:") < 0 && k[1].pred.indexOf("[REL:") < 0 &&
+      ok = !isTimePhrase(k[2].pred) && k[1].pred.indexOf("/REL:") < 0 &&
+           k[1].pred.indexOf("[REL:") < 0 &&
            put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
       // A reflexive first object may be what the second says it is
       // (professed herself a nun).
@@ -189,7 +230,9 @@ function verbPhrase(k, shape) {
       ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
       break;
     case "VG PREP NP": case "VG ADV NP":
-      ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", "PHRASAL") &&
+      // "work on" and "Sunday" are a verb and a time, not a verb and its object.
+      ok = !isTimeOf({roles: {PREP: particleOf(k[1]), VALUE: k[2].pred}}) &&
+           put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", "PHRASAL") &&
            put(vp, "S_OBJ", k[2].pred);
       break;
     case "VG NP PREP": case "VG NP ADV":
@@ -211,7 +254,8 @@ function verbPhrase(k, shape) {
     case "VP PP": {
       // "of" belongs to the noun before it (a glass of milk).
       var pp = parsePredicate(k[1].pred);
-      ok = pp && pp.roles.PREP != "OF" && put(vp, "P_" + pp.roles.PREP, pp.roles.VALUE);
+      ok = pp && pp.roles.PREP != "OF" &&
+           put(vp, "P_" + (isTimeOf(pp) ? "WHEN" : pp.roles.PREP), pp.roles.VALUE);
       break;
     }
     case "VP ADV":
@@ -221,6 +265,13 @@ function verbPhrase(k, shape) {
       ok = inf && inf.roles.TIME === undefined && hasForm(inf, "BASE") &&
            put(vp, "S_INF", k[k.length - 1].pred) &&
            (k.length == 3 || put(vp, "S_OBJ", k[1].pred));
+      break;
+    }
+    case "VG NP VP": {
+      var bare = verbPhraseOf(k[2].pred);
+      ok = bare && bare.roles.TIME === undefined && hasForm(bare, "BASE") &&
+           put(vp, "S_OBJ", k[1].pred) &&
+           put(vp, "S_INF", k[2].pred) && put(vp, "S_BARE", "YES");
       break;
     }
     case "VG VP": {
@@ -357,7 +408,7 @@ function resolveAct(text, subject, how) {
     act = state(r, subject, time);
   } else {
     act = action(r, subject, how);
-    if (act && time) act.roles.TIME = time;
+    if (act && time) act.roles.TIME = act.future ? "FUTURE" : time;
   }
   if (!act) return "";
   if (r.MODE) act.roles.MODE = r.MODE;
@@ -367,6 +418,11 @@ function resolveAct(text, subject, how) {
   return r.NEG ? makePredicate("NOT", {VALUE: out}) : out;
 }
 
+// The act a purpose's verb phrase reads as, done by the clause's subject.
+function purposeOf(text, subject) {
+  return resolve(text, subject, "complement");
+}
+
 // A state: the subject's PP with the adjective, class or place and a time.
 function state(r, subject, time) {
   var s = parsePredicate(subject || "");
@@ -374,12 +430,17 @@ function state(r, subject, time) {
   var colon = r.S_STATE.indexOf(":");
   var role = r.S_STATE.substring(0, colon), value = r.S_STATE.substring(colon + 1);
   if (s.roles[role] !== undefined) return null;
+  // "is going to sing" tells a time to come, not a state.
+  if (r.S_STATE == "ADJ:GOING" && r.P_PURPOSE !== undefined) return null;
   s.roles[role] = value;
   s.roles.TIME = time;
   for (var slot in r) {
     if (slot.indexOf("P_") != 0) continue;
     if (s.roles[slot.substring(2)] !== undefined) return null;
-    s.roles[slot.substring(2)] = filler(withoutRelative(r[slot]));
+    var value = slot == "P_PURPOSE" ? purposeOf(r[slot], subject)
+                                    : filler(withoutRelative(r[slot]));
+    if (!value) return null;
+    s.roles[slot.substring(2)] = value;
   }
   return s;
 }
@@ -388,7 +449,11 @@ function state(r, subject, time) {
 // for, with the letters to fall back on.
 function slotLetters(r, passive) {
   if (r.S_THAT !== undefined) return "ct";
-  if (r.S_INF !== undefined) return "vt";
+  // An infinitive needs a verb that takes one (decided to go, told him to
+  // go); after any other verb it says what the act is for (prepositional
+  // phrases read it).
+  if (r.S_BARE !== undefined) return "b";
+  if (r.S_INF !== undefined) return r.S_OBJ !== undefined || passive ? "o" : "v";
   if (r.S_ING !== undefined) return "gt";
   if (passive) return r.S_OBJ !== undefined ? "dt" : "t";
   if (r.S_IOBJ !== undefined) return "dt";
@@ -411,6 +476,14 @@ function action(r, subject, how) {
     }
     return must;
   }
+  // "be going to" is the infinitive's act to come.
+  if (lemma == "GO" && r.S_INF !== undefined && r.S_OBJ === undefined && r.TIME !== undefined &&
+      hasForm({roles: r}, "GERUND")) {
+    var coming = parsePredicate(resolve(r.S_INF, subject, "complement"));
+    if (!coming || coming.primitive == "NOT" || coming.roles.MODE !== undefined) return null;
+    coming.future = true;
+    return coming;
+  }
   if (r.S_PART !== undefined) {
     var phrasal = lemma + " " + r.S_PART;
     if (readingsOf(phrasal)) lemma = phrasal;
@@ -422,16 +495,58 @@ function action(r, subject, how) {
   var letters = slotLetters(r, passive), name;
   for (var i = 0; i < letters.length && !name; i++) name = readings.acts[letters.charAt(i)];
   if (!name) return null;
+  // Something one cannot touch as the subject reads in the verb's first
+  // sense for things (Tuesday follows Monday, panic struck me); a thing one
+  // can touch keeps the sense for someone (the sun rises, his hands shook).
+  var forThings = {i: "j", t: "k"}[letters.charAt(0)];
+  if (forThings && !passive && subject !== undefined &&
+      readings.acts[forThings] !== undefined && !isAnimate(subject) && !isThing(subject)) {
+    name = readings.acts[forThings];
+  }
   // Two objects need a verb that gives, tells or sends; a sense with no
-  // primitive does not take a second object (used her good connections).
-  if (letters.charAt(0) == "d" && readings.acts.d === undefined && name == "DO") return null;
+  // primitive does not take a second object (used her good connections),
+  // nor does a passive of a verb that WordNet never gives two.
+  if (letters.charAt(0) == "d" && readings.acts.d === undefined &&
+      (name == "DO" || passive)) {
+    return null;
+  }
+  // A passive keeps one object at most (he was given a book).
+  if (passive && r.S_IOBJ !== undefined) return null;
   // A verb of the mind whose object is a thing reads in its sense for things
   // (clarify the butter).
   if (letters.charAt(0) == "t" && readings.acts.p !== undefined &&
       isThing(passive ? subject : r.S_OBJ)) {
     name = readings.acts.p;
   }
+  // A verb done to bodies or things whose object is neither reads in its
+  // sense for such objects (follow the rules, raise a question).
+  if (letters.charAt(0) == "t" && readings.acts.a !== undefined && !passive &&
+      isAbstract(r.S_OBJ)) {
+    name = readings.acts.a;
+  }
+  // Moving a part of one's body is MOVE (flapped its wings).
+  if (letters.charAt(0) == "t" && name == "PTRANS" && !passive && isBodyPart(r.S_OBJ)) {
+    name = "MOVE";
+  }
+  // Giving someone something "with" it: the object receives what the
+  // "with" phrase names (heaped him with work).
+  if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&
+      r.P_WITH !== undefined && r.S_OBJ !== undefined) {
+    name = readings.acts.w;
+    r = copyRoles(r);
+    r.S_IOBJ = r.S_OBJ;
+    r.S_OBJ = r.P_WITH;
+    delete r.P_WITH;
+  }
   var frame = readFrame(frameFor(name, readings.changes));
+  // Telling someone is MTRANS to them; telling something is its object
+  // (told him, asked the teacher; answered the riddle, told the story).
+  if (name == "MTRANS" && !passive && r.S_OBJ !== undefined && r.S_IOBJ === undefined &&
+      r.S_THAT === undefined && r.S_INF === undefined && r.S_ING === undefined &&
+      r.P_TO === undefined) {
+    if (isAnimate(r.S_OBJ)) frame.obj = "TO";
+    else if (frame.obj == "TO") frame.obj = "OBJECT";
+  }
   var roles = {};
   // Saying or thinking oneself something: the object is a state of the
   // subject (MTRANS of PP[PRONOUN:SHE/ISA:NUN]).
@@ -466,14 +581,19 @@ function action(r, subject, how) {
     roles[said] = reported(r.S_THAT);
   }
   if (r.S_INF !== undefined || r.S_ING !== undefined) {
-    var told = name == "MTRANS" && r.S_OBJ !== undefined;
-    var doer = r.S_OBJ !== undefined ? r.S_OBJ : passive ? undefined : subject;
+    // Going or coming to do something is going there for it.
+    if (name == "PTRANS" && r.S_INF !== undefined) return null;
+    // Who is told or made to act: the object, or a passive's subject (he
+    // was told to leave).
+    var receiver = passive ? subject : r.S_OBJ;
+    var told = name == "MTRANS" && receiver !== undefined;
+    var doer = receiver !== undefined ? receiver : subject;
     var comp = resolve(r.S_INF !== undefined ? r.S_INF : r.S_ING, doer, "complement");
     if (!comp) return null;
-    if (r.S_OBJ !== undefined && !told) delete roles[frame.obj];
+    if (receiver !== undefined && !told) delete roles[frame.obj];
     if (told && roles[frame.obj] !== undefined) {
       delete roles[frame.obj];
-      roles.TO = filler(r.S_OBJ);
+      roles.TO = filler(receiver);
     }
     if (roles.OBJECT !== undefined) return null;
     roles.OBJECT = comp;
@@ -487,7 +607,20 @@ function action(r, subject, how) {
       roles.ACTOR = filler(r[slot]);
       continue;
     }
+    if (prep == "PURPOSE") {
+      // A verb that takes an object and an infinitive takes this one
+      // (wants him to stay).
+      if (r.S_OBJ !== undefined && readings.acts.o !== undefined) return null;
+      // "is going to" with no place to go is a time to come.
+      if (r.VERB == "GO" && r.P_TO === undefined && hasForm({roles: r}, "GERUND")) return null;
+      var aim = purposeOf(r[slot], passive ? undefined : subject);
+      if (!aim || roles.PURPOSE !== undefined) return null;
+      roles.PURPOSE = aim;
+      continue;
+    }
     var role = frame[prep.toLowerCase()] || prep;
+    // Something abstract is no instrument (began with a murder, with dignity).
+    if (role == "INSTRUMENT" && isAbstract(r[slot])) role = prep;
     if (roles[role] !== undefined) return null;
     roles[role] = filler(withoutRelative(r[slot]));
   }
@@ -533,9 +666,13 @@ function joined(first, conj, second) {
   return makePredicate(dataFields(conj.data)[0], {VALUE1: first, VALUE2: second});
 }
 
+var OBJECT_PRONOUNS = {ME: 1, HIM: 1, HER: 1, US: 1, THEM: 1, WHOM: 1};
+
 function clause(k, shape) {
   switch (shape) {
     case "NP VP":
+      // "me" or "them" is no subject (made me laugh is no clause "me laugh").
+      if (OBJECT_PRONOUNS[k[0].spelling]) return "";
       return resolve(k[1].pred, k[0].pred, "clause");
     case "CLAUSE CONJ CLAUSE":
       return joined(k[0].pred, k[1], k[2].pred);

@@ -6,10 +6,6 @@
 
 var MODAL_TIMES = {WILL: "FUTURE", SHALL: "FUTURE"};
 
-// The readings of a verb lemma in the verb table (Acts.js): slot letter
-// (i no object, t object, d two objects, c clause, v infinitive, g -ing,
-// p an object that is a thing when the t reading is an act of the mind) to
-// act, and the frame changes. Null for a lemma the table does not have.
 // Whether a noun phrase names a thing one can touch (THINGS in Acts.js).
 function isThing(text) {
   var p = parsePredicate(text || "");
@@ -17,6 +13,47 @@ function isThing(text) {
          THINGS.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
 }
 
+// Whether a subject may be someone who acts: a person's pronoun, a name,
+// or a noun of an animal, a group or a person (ANIMATE in Acts.js); for
+// "and" and "or", the first of the two.
+var THING_PRONOUNS = {IT: 1, THIS: 1, THAT: 1, THESE: 1, THOSE: 1, WHAT: 1, WHICH: 1,
+                      NOTHING: 1, SOMETHING: 1, EVERYTHING: 1, ANYTHING: 1};
+
+function isAnimate(text) {
+  var p = parsePredicate(text || "");
+  if (!p) return true;
+  if (p.primitive == "AND" || p.primitive == "OR") return isAnimate(p.roles.VALUE1);
+  if (p.primitive != "PP") return false;
+  if (p.roles.PRONOUN !== undefined) return !THING_PRONOUNS[p.roles.PRONOUN];
+  if (p.roles.CLASS === undefined) return true;
+  return ANIMATE.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
+}
+
+// Whether a noun phrase names a part of someone's body, with a possessive
+// pronoun (BODY in Acts.js: his ear, its wings).
+function isBodyPart(text) {
+  var p = parsePredicate(text || "");
+  if (!p || p.primitive != "PP" || p.roles.CLASS === undefined) return false;
+  var owner = parsePredicate(p.roles.OWNER || "");
+  return !!owner && owner.roles.PRONOUN !== undefined &&
+         BODY.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
+}
+
+// Whether a noun phrase names something abstract: a noun none of whose
+// senses is a thing, someone or a place (ABSTRACT in Acts.js): the rules.
+function isAbstract(text) {
+  var p = parsePredicate(text || "");
+  return !!p && p.primitive == "PP" && p.roles.CLASS !== undefined &&
+         ABSTRACT.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
+}
+
+// The readings of a verb lemma in the verb table (Acts.js): slot letter
+// (i no object, t object, d two objects, c clause, v infinitive, g -ing,
+// p an object that is a thing when the t reading is an act of the mind, w
+// a receiver and a "with" phrase, o an object and an infinitive, j and k
+// no object and an object when a thing is the subject, a an abstract object
+// when the t reading is done to bodies or things) to act, and the frame
+// changes. Null for a lemma the table does not have.
 function readingsOf(lemma) {
   var at = ACTS.indexOf("\n" + lemma + "=");
   if (at < 0) return null;
