@@ -7,9 +7,10 @@
 // prepositional phrase is DO[PREP:WITH/VALUE:...], and a verb phrase is the
 // verb group's DO[VERB/FORMS/TIME/...] (Verb.js) with the syntactic slots
 // filled so far: S_OBJ, S_IOBJ, S_THAT (a clause), S_INF and S_ING (a verb
-// phrase; S_BARE when the infinitive has no "to"), S_PART (a particle), S_STATE (an adjective, noun phrase or
-// prepositional phrase after "be") and P_<preposition>. The clause turns
-// the slots into the roles of the act its verb reads as (resolve).
+// phrase; S_BARE when the infinitive has no "to"), S_PART (a particle),
+// S_STATE (an adjective, noun phrase or prepositional phrase after "be")
+// and P_<preposition>. The clause turns the slots into the roles of the act
+// its verb reads as (resolve).
 uses(Common.js);
 uses(Frames.js);
 uses(Verb.js);
@@ -23,8 +24,8 @@ var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, G
 // when (every day, last night); such a phrase is no object.
 var TIME_NOUNS = {NIGHT: 1, MORNING: 1, EVENING: 1, AFTERNOON: 1, DAY: 1, WEEK: 1,
                   MONTH: 1, YEAR: 1, TIME: 1, SUMMER: 1, WINTER: 1, SPRING: 1, FALL: 1,
-                  AUTUMN: 1, WEEKEND: 1, HOUR: 1, MINUTE: 1, MOMENT: 1, SEASON: 1,
-                  CENTURY: 1, DECADE: 1, DAWN: 1, DUSK: 1, NOON: 1, MIDNIGHT: 1,
+                  AUTUMN: 1, WEEKEND: 1, HOUR: 1, MINUTE: 1, SECOND: 1, MOMENT: 1,
+                  SEASON: 1, CENTURY: 1, DECADE: 1, DAWN: 1, DUSK: 1, NOON: 1, MIDNIGHT: 1,
                   NIGHTFALL: 1, SUNRISE: 1, SUNSET: 1, MONDAY: 1, TUESDAY: 1, WEDNESDAY: 1,
                   THURSDAY: 1, FRIDAY: 1, SATURDAY: 1, SUNDAY: 1, JANUARY: 1, FEBRUARY: 1,
                   MARCH: 1, APRIL: 1, MAY: 1, JUNE: 1, JULY: 1, AUGUST: 1, SEPTEMBER: 1,
@@ -117,6 +118,13 @@ function nounPhrase(k, shape) {
       if (number && nom.roles.NUMBER != number) return "";
       nom.roles.DET = det[0];
       return makePredicate("PP", nom.roles);
+    }
+    case "DET DET NOM": {
+      // "a few": a quantifier of its own.
+      var some = commonNoun(k[2].pred);
+      if (!some || some.roles.NUMBER != "PLURAL") return "";
+      some.roles.DET = "A FEW";
+      return makePredicate("PP", some.roles);
     }
     case "POSS NOM": {
       var owned = commonNoun(k[1].pred);
