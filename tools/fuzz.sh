@@ -17,7 +17,8 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(wildcard_match test_cases grammar node_description index_file
-    construction_string include_expansion)
+    construction_string include_expansion matching filler formula sentence
+    junction)
 fi
 
 CXX=clang++ QUENLIX_BUILD_DIR=$build \

@@ -71,9 +71,7 @@ bool EntityJunction(CPredicate& acc, CPredicate::AndChain& chain,
   try {
     if (!LoadFunctionScript("Hooks").empty()) {
       const std::string previous = chain.previous->ToString(false);
-      const std::string call = "\r\n\r\nentityJunction(" +
-                               ScriptStringLiteral(current) + "," +
-                               ScriptStringLiteral(previous) + ")";
+      const std::string call = EntityJunctionCall(current, previous);
       v8::Isolate* isolate = JavascriptIsolate();
       v8::HandleScope scope(isolate);
       // One of the two holds the call's context.
@@ -356,6 +354,12 @@ void ScriptedCalculator::ComposeChildren(POSNode& node, const std::string& text,
 }
 
 }  // namespace
+
+std::string EntityJunctionCall(const std::string& current,
+                               const std::string& previous) {
+  return "\r\n\r\nentityJunction(" + ScriptStringLiteral(current) + "," +
+         ScriptStringLiteral(previous) + ")";
+}
 
 NodeCalculator& ScriptedNodeCalculator() {
   static auto* calculator = new ScriptedCalculator();

@@ -6,9 +6,17 @@
 #ifndef QUENLIX_ANALYSIS_NODE_CALCULATION_H_
 #define QUENLIX_ANALYSIS_NODE_CALCULATION_H_
 
+#include <string>
+
 #include "syntax/node_calculator.h"
 
 namespace quenlix {
+
+// What the junction appends to the text of the "Hooks" function script:
+// the call of entityJunction with the current and the previous
+// interpretation as string literals that read back as exactly these bytes.
+std::string EntityJunctionCall(const std::string& current,
+                               const std::string& previous);
 
 // The one scripted calculator of the process.
 NodeCalculator& ScriptedNodeCalculator();
