@@ -86,9 +86,10 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   static constexpr int kMaxNesting = 2000;
   // Most substitution passes of a formula (MathematicalEvaluation).
   static constexpr int kMaxFormulaPasses = 32;
-  // Longest text the substitution of roles may make of a formula; a formula
-  // a script writes is a line, and one that grows past this only doubles.
-  static constexpr std::size_t kMaxFormulaBytes = std::size_t{1} << 20;
+  // Longest text the substitution of roles may make of a formula (64 KB); a
+  // formula a script writes is a line, and one that grows past this only
+  // doubles. Each pass reads the whole text, so the bound is kept small.
+  static constexpr std::size_t kMaxFormulaBytes = std::size_t{1} << 16;
 
   using Pairs = std::map<std::string, RefHandle<CFiller>>;
 
