@@ -25,6 +25,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from progress import Progress  # noqa: E402
 
 # Lexicographer file numbers of the verb files and the act each one seeds.
 # Change, creation, competition, emotion, social life, states and weather
@@ -924,13 +926,19 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
+    progress = Progress(4, "steps (WordNet read, streams.txt, Acts.js, scripts)")
+    progress.update(0)
     lex, closed, closed_words, names, seed_acts, nouns = build(args.wordnet, args.words)
+    progress.update(1)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
+    progress.update(2)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
                                             "Acts.js"), seed_acts, phrasal, nouns)
+    progress.update(3)
     write_scripts(args.kit)
+    progress.finish()
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"
           " with a reading, %d of them only DO; %d multi-word entries left out; made in %.1f s"
