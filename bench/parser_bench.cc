@@ -15,6 +15,9 @@
 // every tree of the root edge first), with the two ratios. Without nltk
 // the comparison is skipped with a note.
 //
+// Last, the bottom-up parser on right-recursive chains of 25 to 400 nouns,
+// in turns (up to 100) with the way it made every pass before.
+//
 // The lattices are built directly, as the tokenizer lays them out, so no
 // dictionary is needed. The run works in a scratch directory (the Earley
 // parser writes "LineNumbers.txt").
@@ -37,6 +40,7 @@
 #include "common/calculation_context.h"
 #include "common/ref_handle.h"
 #include "run/engine.h"
+#include "syntax/bottom_up_model.h"
 #include "syntax/earley_parser.h"
 #include "syntax/parser.h"
 #include "syntax/pos_list.h"
@@ -333,6 +337,68 @@ void CompareWithReference(int which) {
       input.name, o, c, edges, c / o, trees, p, p / o);
 }
 
+// A chain of `words` nouns under a right-recursive rule whose
+// MAXRECURSIVITY is `recursivity`: the rule file and the lattice.
+std::pair<std::string, std::vector<quenlix_test::LatticeWord>> RightChain(
+    int words, int recursivity) {
+  std::string text;
+  for (int i = 0; i < words; ++i) text += "n/NOUN ";
+  return {"MAXRECURSIVITY: " + std::to_string(recursivity) +
+              "\nNP: [NOUN] -> NP\nNPR: [NOUN] [NP] -> NP\n",
+          quenlix_test::ParseWords(text)};
+}
+
+template <typename P>
+double ParseMilliseconds(const RefHandle<RuleSet>& rules,
+                         const std::vector<quenlix_test::LatticeWord>& words,
+                         std::int32_t* added) {
+  RefHandle<POSList> lattice = quenlix_test::Lattice(words);
+  const std::int32_t tokens = lattice->count();
+  RefHandle<Parser> parser(new P(rules));
+  const auto begin = std::chrono::steady_clock::now();
+  parser->Parse(lattice);
+  const auto end = std::chrono::steady_clock::now();
+  *added = lattice->count() - tokens;
+  return std::chrono::duration<double, std::milli>(end - begin).count();
+}
+
+// The bottom-up parser on right-recursive chains. Up to kComparedWords
+// words it takes turns with the way it made every pass before (which costs
+// about the fourth power of the length then); beyond, where that would
+// take minutes, it runs alone. Both must add as many nodes.
+constexpr int kComparedWords = 100;
+
+void RightRecursion(int words, int recursivity, int rounds) {
+  const auto chain = RightChain(words, recursivity);
+  std::ofstream("right_rules.txt", std::ios::binary) << chain.first;
+  RefHandle<RuleSet> rules(new RuleSet());
+  LoadTransformRules(*rules, "right_rules.txt");
+  const bool compared = words <= kComparedWords;
+  std::vector<double> ours, before;
+  std::int32_t ours_added = 0, before_added = 0;
+  for (int round = 0; round < rounds; ++round) {
+    ours.push_back(
+        ParseMilliseconds<BottomUpParser>(rules, chain.second, &ours_added));
+    if (compared) {
+      before.push_back(ParseMilliseconds<quenlix_test::EveryPassBottomUpParser>(
+          rules, chain.second, &before_added));
+    }
+  }
+  std::sort(ours.begin(), ours.end());
+  std::printf(
+      "  %4d words, MAXRECURSIVITY %4d: %6d nodes, min %9.2f median "
+      "%9.2f max %9.2f ms",
+      words, recursivity, ours_added, ours.front(), ours[ours.size() / 2],
+      ours.back());
+  if (compared) {
+    std::sort(before.begin(), before.end());
+    std::printf(" | every pass: %6d nodes, min %9.2f median %9.2f max %9.2f ms",
+                before_added, before.front(), before[before.size() / 2],
+                before.back());
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 }  // namespace quenlix
 
@@ -356,6 +422,15 @@ int main(int argc, char** argv) {
       "\nEarley against nltk's EarleyChartParser, alternating in one run "
       "(medians of 25 rounds; x = nltk / Earley)\n");
   for (int i = 0; i < 2; ++i) quenlix::CompareWithReference(i);
+
+  std::printf(
+      "\nBottom-up parser on a right-recursive chain, MAXRECURSIVITY as high "
+      "as the chain is long (3 rounds; up to %d words in turns with every "
+      "pass made)\n",
+      quenlix::kComparedWords);
+  for (const int words : {25, 50, 100, 200, 400}) {
+    quenlix::RightRecursion(words, words, 3);
+  }
   std::system(("rm -rf '" + std::string(scratch) + "'").c_str());
   return 0;
 }

@@ -92,11 +92,19 @@ void TestCaseReaderTarget(const std::uint8_t* data, std::size_t size) {
   }
 }
 
-// The grammar file through both passes and the rule loader.
+// The grammar file through both passes and the rule loader. The names the
+// input registered are dropped again at the end: an execution that keeps
+// memory is run a second time by libFuzzer's leak check, which doubled the
+// cost of every input. A line may give kGrammarRulesPerLine rules: the
+// program's limit let one input load tens of thousands of rules that all
+// take the same paths, at a twentieth of a second or more each.
+constexpr std::size_t kGrammarRulesPerLine = 64;
+
 void GrammarTarget(const std::uint8_t* data, std::size_t size) {
   quenlix::POSEntry::ClearRegistry();
   WriteFile("SyntaxTransform.txt", Text(data, size));
-  quenlix::FlattenSyntaxTransform("SyntaxTransform.txt", "flat.txt");
+  quenlix::FlattenSyntaxTransform("SyntaxTransform.txt", "flat.txt",
+                                  kGrammarRulesPerLine);
   RefHandle<quenlix::RuleSet> rules(new quenlix::RuleSet());
   quenlix::LoadTransformRules(*rules, "flat.txt");
   for (const auto& rule : rules->GetRules()) {
@@ -104,6 +112,8 @@ void GrammarTarget(const std::uint8_t* data, std::size_t size) {
     Require(rules->IsProduced(rule->RightSide().GetPOSEntry().code()),
             "every right side is produced");
   }
+  rules = RefHandle<quenlix::RuleSet>();
+  quenlix::POSEntry::ClearRegistry();
 }
 
 void NodeDescriptionTarget(const std::uint8_t* data, std::size_t size) {

@@ -29,12 +29,21 @@ bool IsUsable(const RefHandle<CPredicate>& p) {
 // With EXPLAIN the list is followed by where the roles of each predicate
 // came from, so that readers of the list itself find it as before.
 void PrintPredicates(const PredicateList& predicates) {
+  // Every Output reopens the log, so a long list goes out in a few large
+  // pieces. A text is cut at a NUL byte as when printed one by one.
+  std::string pending;
   for (const RefHandle<CPredicate>& p : predicates) {
-    Output("\n");
-    Output("%s", p->ToString(true).c_str());
-    Output("\n");
+    const std::string text = p->ToString(true);
+    pending += '\n';
+    pending.append(text.c_str());
+    pending += '\n';
+    if (pending.size() >= (std::size_t{1} << 16)) {
+      Output("%s", pending.c_str());
+      pending.clear();
+    }
   }
-  Output("\n");
+  pending += '\n';
+  Output("%s", pending.c_str());
   if (!CurrentContext()->GetExplain()) return;
   for (std::size_t i = 0; i < predicates.size(); ++i) {
     Output("Where the roles of predicate %d came from:\n",

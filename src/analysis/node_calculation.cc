@@ -58,16 +58,19 @@ std::string FunctionLine(v8::Local<v8::Context> context, const char* path,
   return line < 0 ? path : FormatString("%s:%d", path, line + 1);
 }
 
-// Joins `acc` (the current interpretation) with `previous` through
-// entityJunction of the "Hooks" function script; when that fails, `acc`
-// becomes AND[VALUE1:current/VALUE2:previous]. The current text is taken
-// first, since a failed reading has already emptied `acc`. `node` names
-// the node whose children are joined, for the explanation of roles.
-void EntityJunction(CPredicate& acc, const std::string& previous,
+// Joins `acc` (the current interpretation) with the previous one, held by
+// `chain`, through entityJunction of the "Hooks" function script; when that
+// fails, `acc` becomes AND[VALUE1:current/VALUE2:previous]. The current text
+// is taken first, since a failed reading has already emptied `acc`. `node`
+// names the node whose children are joined, for the explanation of roles.
+// Returns false when even the AND cannot be made because the chain of
+// joins would nest too deeply; what `acc` then holds is no result.
+bool EntityJunction(CPredicate& acc, CPredicate::AndChain& chain,
                     const std::string& node) {
   const std::string current = acc.ToString(false);
   try {
     if (!LoadFunctionScript("Hooks").empty()) {
+      const std::string previous = chain.previous->ToString(false);
       const std::string call = "\r\n\r\nentityJunction(" +
                                ScriptStringLiteral(current) + "," +
                                ScriptStringLiteral(previous) + ")";
@@ -91,18 +94,24 @@ void EntityJunction(CPredicate& acc, const std::string& previous,
       // The plain text of the value: a Predicate object returned reads as
       // "[object Predicate]", which fails, and the junction falls back.
       acc.SetPredicateString(ToNativeString(value));
+      chain = CPredicate::AndChain();
       if (ProvenanceRecording()) {
         RecordPredicatePairs(
             acc, FunctionLine(context, kHooksPath, "entityJunction"),
             "the junction of " + node, {current, previous});
       }
-      return;
+      return true;
     }
   } catch (const std::exception&) {
   }
-  acc.SetPredicateString("AND[VALUE1:" + current + "/VALUE2:" + previous + "]");
+  // The texts are printed only for the record; the join itself moves the
+  // previous interpretation in whole where its text would read back as it.
+  const std::string previous =
+      ProvenanceRecording() ? chain.previous->ToString(false) : std::string();
+  if (!acc.JoinAsAnd(current, chain)) return false;
   RecordPredicatePairs(acc, "the junction's AND (no usable Hooks script)",
                        "the junction of " + node, {current, previous});
+  return true;
 }
 
 // Marks `*index` as passing initializer `k` around until the scope ends.
@@ -308,9 +317,16 @@ void ScriptedCalculator::ComposeChildren(POSNode& node, const std::string& text,
       items.push_back(given);
     }
     RefHandle<CPredicate> acc(new CPredicate());
+    // The interpretations joined so far, taken out of `acc` before it is
+    // overwritten by the next initializer.
+    CPredicate::AndChain chain;
     for (std::size_t k = 0; k < items.size() && !acc->IsAborted(); ++k) {
-      const std::string previous =
-          acc->GetPrimitive() != UNSET ? acc->ToString(false) : "";
+      const bool joined = acc->GetPrimitive() != UNSET;
+      if (joined) {
+        chain.previous = acc->TakePairs();
+      } else {
+        chain = CPredicate::AndChain();
+      }
       acc->SetPredicateString(items[k]->ToString(false));
       {
         IndexScope passing(&head.index,
@@ -318,9 +334,19 @@ void ScriptedCalculator::ComposeChildren(POSNode& node, const std::string& text,
         acc->ClearAborted();
         PassThroughPartners(children, j, text.empty(), wanted, acc);
       }
-      if (!acc->IsAborted() && !previous.empty()) {
-        EntityJunction(*acc, previous,
-                       ProvenanceRecording() ? DescribeNode(&node) : "");
+      if (!acc->IsAborted() && joined &&
+          !EntityJunction(*acc, chain,
+                          ProvenanceRecording() ? DescribeNode(&node) : "")) {
+        // A chain deeper than a predicate may nest: this child gives no
+        // joined result, and the node keeps every other.
+        if (wanted) {
+          Output(
+              "FAILURE REASON (potential): The interpretations of %s joined "
+              "at the node %s nest deeper than %d levels.\n",
+              children[j]->Render(0).c_str(), node.Render(0).c_str(),
+              CPredicate::kMaxNesting);
+        }
+        acc->Abort();
       }
     }
     if (!acc->IsAborted() && acc->GetPrimitive() != UNSET) {

@@ -253,11 +253,13 @@ bool BreaksPairList(const std::string& text) {
 // A literal read from a construction string never breaks the pair list; one
 // set by a script may ("a/b", "it's"). Such a text is printed in quotes,
 // each quote inside doubled so that the count stays even: the reader then
-// sees one quoted literal, whose text prints again as itself. A text that
-// is quoted already was read so and prints as it is, like every other.
+// sees one quoted literal, whose text prints again as itself. A text in
+// quotes with no separator outside them was read so and prints as it is;
+// one such as 'a'/'b', quoted at both ends but split between, is quoted
+// again like any other that breaks the list.
 std::string PrintedLiteral(const std::string& text) {
-  const bool quoted =
-      !text.empty() && text.front() == '\'' && text.back() == '\'';
+  const bool quoted = !text.empty() && text.front() == '\'' &&
+                      text.back() == '\'' && PairEnd(text, 0) == text.size();
   if (quoted || !BreaksPairList(text)) return text;
   std::string out = "'";
   for (char c : text) {
@@ -296,13 +298,30 @@ std::string CFiller::PrintOne(bool pretty) const {
 }
 
 std::string CFiller::ToString(bool pretty) const {
-  std::string out = PrintOne(pretty);
-  for (const CFiller* alt = alternative_.get(); alt != nullptr;
-       alt = alt->alternative_.get()) {
-    out += ';';
-    out += alt->PrintOne(pretty);
-  }
+  std::string out;
+  AppendTo(out, pretty, 0);
   return out;
+}
+
+void CFiller::AppendTo(std::string& out, bool pretty,
+                       std::size_t column) const {
+  for (const CFiller* part = this; part != nullptr;
+       part = part->alternative_.get()) {
+    if (part != this) out += ';';
+    if (part->kind_ == FillerKind::Predicate && part->subPredicate_) {
+      part->subPredicate_->AppendTo(out, pretty, column);
+      continue;
+    }
+    const std::string text = part->PrintOne(pretty);
+    if (!pretty || column == 0) {
+      out += text;
+      continue;
+    }
+    for (char c : text) {
+      out += c;
+      if (c == '\n') out.append(column, ' ');
+    }
+  }
 }
 
 const RefHandle<CPredicate>& CFiller::NestedPredicate() const {

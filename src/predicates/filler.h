@@ -10,9 +10,9 @@
 // owner alive; when the owner dies the link reads as no owner, and the steps
 // that need an owner then skip binding or answer NO.
 //
-// A literal that contains "/", "]" or a line feed (possible through scripts)
-// prints as it is stored, so such a filler does not survive being printed and
-// read back.
+// A literal that would end its pair early or leave a quote open (possible
+// through scripts: "a/b", "it's") prints in quotes, inner quotes doubled, so
+// that its text reads back and prints as itself.
 #ifndef QUENLIX_PREDICATES_FILLER_H_
 #define QUENLIX_PREDICATES_FILLER_H_
 
@@ -108,6 +108,10 @@ class CFiller {
   // predicate prints "". Throws CMisconstructedFiller "Unknown filler type."
   // for a kind outside the table.
   virtual std::string ToString(bool pretty) const;
+  // Appends what ToString gives to `out`; in the pretty form each line
+  // break is followed by `column` more spaces, so nested predicates print in
+  // one pass at their place.
+  void AppendTo(std::string& out, bool pretty, std::size_t column) const;
 
   // The owner, or a null handle when there is none (or it has died).
   virtual RefHandle<CPredicate> GetOwner() const;

@@ -210,28 +210,32 @@ void CPredicate::ReadPairs(const std::string& body) {
     std::string role = pair.substr(0, colon);
     Trim(' ', role);
     ToUpper(role);
-    const std::string filler_text = pair.substr(colon + 1);
-    const bool binds = !role.empty() && role[0] == '_';
-    RefHandle<CFiller> filler;
-    if (MayBePredicateText(filler_text)) {
-      try {
-        RefHandle<CPredicate> nested = CreatePredicate(filler_text, this);
-        filler = RefHandle<CFiller>(new CFiller(nested.get()));
-      } catch (const NestingTooDeep&) {
-        throw;
-      } catch (const CMisconstructedPredicateString&) {
-      }
+    ReadPair(role, pair.substr(colon + 1));
+  }
+}
+
+void CPredicate::ReadPair(const std::string& role,
+                          const std::string& filler_text) {
+  const bool binds = !role.empty() && role[0] == '_';
+  RefHandle<CFiller> filler;
+  if (MayBePredicateText(filler_text)) {
+    try {
+      RefHandle<CPredicate> nested = CreatePredicate(filler_text, this);
+      filler = RefHandle<CFiller>(new CFiller(nested.get()));
+    } catch (const NestingTooDeep&) {
+      throw;
+    } catch (const CMisconstructedPredicateString&) {
     }
-    if (!filler) {
-      std::string text = filler_text;
-      if (binds) Trim('\'', text);
-      filler = RefHandle<CFiller>(new CFiller(this, text));
-    }
-    if (binds) {
-      SetVariableFiller(role.substr(1), filler);
-    } else {
-      pairs_[role] = std::move(filler);
-    }
+  }
+  if (!filler) {
+    std::string text = filler_text;
+    if (binds) Trim('\'', text);
+    filler = RefHandle<CFiller>(new CFiller(this, text));
+  }
+  if (binds) {
+    SetVariableFiller(role.substr(1), filler);
+  } else {
+    pairs_[role] = std::move(filler);
   }
 }
 
@@ -252,15 +256,23 @@ void CPredicate::CheckContradiction() const {
 }
 
 std::string CPredicate::ToString(bool pretty) const {
+  std::string out;
+  AppendTo(out, pretty, 0);
+  return out;
+}
+
+void CPredicate::AppendTo(std::string& out, bool pretty,
+                          std::size_t column) const {
   const std::string name = PrimitiveToString(primitive_);
-  const std::string indent(name.size() + 1, ' ');
-  std::string out = name + "[";
+  const std::size_t indent = column + name.size() + 1;
+  out += name;
+  out += '[';
   bool first = true;
   for (const auto& [role, filler] : pairs_) {
     if (!first) {
       if (pretty) {
         out += '\n';
-        out += indent;
+        out.append(indent, ' ');
       } else {
         out += '/';
       }
@@ -268,16 +280,141 @@ std::string CPredicate::ToString(bool pretty) const {
     first = false;
     out += role;
     out += ':';
-    if (!filler) continue;
-    std::string text = filler->ToString(pretty);
-    if (pretty && text.find('\n') != std::string::npos) {
-      ReplaceText(text, "\n", "\n" + indent + std::string(role.size() + 1, ' '),
-                  -1, true);
-    }
-    out += text;
+    if (filler) filler->AppendTo(out, pretty, indent + role.size() + 1);
   }
   out += ']';
-  return out;
+}
+
+int CPredicate::NestingDepth() const {
+  int deepest = 0;
+  for (const auto& pair : pairs_) {
+    for (const CFiller* f = pair.second.get(); f != nullptr;
+         f = f->GetAlternative().get()) {
+      if (f->GetKind() == FillerKind::Predicate && f->GetSubPredicate()) {
+        deepest = std::max(deepest, f->GetSubPredicate()->NestingDepth());
+      }
+    }
+  }
+  return deepest + 1;
+}
+
+namespace {
+
+// Whether `text`, inside a pair list, scans as one closed piece: no pair
+// separator outside quotes and brackets, no bracket closed that it did not
+// open, no quote left open. Such a text never ends a pair early, and what
+// follows it is read as if it were not there.
+bool ClosedPiece(const std::string& text) {
+  int depth = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      if (c == '[') {
+        ++depth;
+      } else if (c == ']') {
+        if (--depth < 0) return false;
+      } else if ((c == '/' || c == '\n') && depth == 0) {
+        return false;
+      }
+    }
+  }
+  return depth == 0 && !quoted;
+}
+
+// Whether `filler`, read from `text`, is a nested predicate that prints as
+// `text` again, so that reading its print gives the same pairs.
+bool ReadsBack(const RefHandle<CFiller>& filler, const std::string& text) {
+  if (!filler || !ClosedPiece(text)) return false;
+  const RefHandle<CPredicate>& nested = filler->NestedPredicate();
+  return nested && nested->ToString(false) == text;
+}
+
+}  // namespace
+
+RefHandle<CPredicate> CPredicate::TakePairs() {
+  RefHandle<CPredicate> holder(new CPredicate());
+  // The holder stands for text that is never read; it takes no number.
+  --g_next_serial;
+  holder->primitive_ = primitive_;
+  holder->pairs_.swap(pairs_);
+  for (const auto& pair : holder->pairs_) {
+    for (CFiller* f = pair.second.get(); f != nullptr;
+         f = f->GetAlternative().get()) {
+      f->SetOwner(holder.get());
+      if (f->GetSubPredicate()) {
+        f->GetSubPredicate()->parent_ = holder->anchor();
+      }
+    }
+  }
+  return holder;
+}
+
+bool CPredicate::JoinAsAnd(const std::string& current, AndChain& chain) {
+  const int previous_depth =
+      chain.reads_back ? chain.depth : chain.previous->NestingDepth();
+  if (g_nesting + 1 + previous_depth > kMaxNesting) return false;
+  try {
+    JoinAsAndUnchecked(current, chain);
+  } catch (const NestingTooDeep&) {
+    return false;
+  }
+  return true;
+}
+
+void CPredicate::JoinAsAndUnchecked(const std::string& current,
+                                    AndChain& chain) {
+  NestingLevel level(g_nesting, kMaxNesting, "Predicate nesting too deep.");
+  std::string previous;
+  if (!chain.reads_back) previous = chain.previous->ToString(false);
+  // The text reads as the two values only when the current text is one
+  // closed piece, the previous one does not end its pair early, and no
+  // function script is named before the first dot.
+  const std::size_t dot = current.find('.');
+  if (!ClosedPiece(current) ||
+      (!chain.reads_back && PairEnd(previous, 0) != previous.size()) ||
+      (dot != std::string::npos &&
+       !LoadFunctionScript("AND[VALUE1:" + current.substr(0, dot)).empty())) {
+    if (chain.reads_back) previous = chain.previous->ToString(false);
+    chain = AndChain();
+    ReadString("AND[VALUE1:" + current + "/VALUE2:" + previous + "]");
+    return;
+  }
+  pairs_.clear();
+  primitive_ = AND;
+  const std::int32_t inferences = inferenceCount_;
+  const std::uint64_t serial = g_next_serial;
+  ReadPair("VALUE1", current);
+  const RefHandle<CFiller> first = GetFiller("VALUE1");
+  bool reads_back = ReadsBack(first, current);
+  int depth = reads_back ? first->NestedPredicate()->NestingDepth() : 0;
+  if (chain.reads_back) {
+    RefHandle<CPredicate> second = chain.previous;
+    // The serials and inferences reading the previous text would use.
+    second->serial_ = g_next_serial;
+    g_next_serial += chain.serials;
+    second->parent_ = anchor();
+    second->inferenceCount_ = chain.inferences;
+    for (CPredicate* p = this; p != nullptr; p = p->parent()) {
+      p->inferenceCount_ += chain.inferences;
+    }
+    pairs_["VALUE2"] = RefHandle<CFiller>(new CFiller(second.get()));
+    depth = std::max(depth, chain.depth);
+  } else {
+    ReadPair("VALUE2", previous);
+    const RefHandle<CFiller> second = GetFiller("VALUE2");
+    reads_back = reads_back && ReadsBack(second, previous);
+    if (reads_back) {
+      depth = std::max(depth, second->NestedPredicate()->NestingDepth());
+    }
+  }
+  chain.previous = RefHandle<CPredicate>();
+  chain.reads_back = reads_back;
+  chain.depth = depth + 1;
+  chain.inferences = inferenceCount_ - inferences;
+  chain.serials = 1 + (g_next_serial - serial);
+  CheckContradiction();
 }
 
 RefHandle<CPredicate> CPredicate::GetParent() const {

@@ -74,10 +74,6 @@ class CPredicate : public JSObjectSupport<CPredicate> {
         : std::runtime_error(message) {}
   };
 
-  // Deepest nesting of function calls while a construction string is read:
-  // each call runs a script whose value is read in turn, so a function that
-  // returns a call of itself would otherwise never end.
-  static constexpr int kMaxCallNesting = 32;
   // Deepest nesting of predicates in a construction string. Nesting grows
   // with the data (a junction's chain of AND over many initializers, roles
   // combined again and again), so the bound is generous; it only keeps the
@@ -86,9 +82,6 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   static constexpr int kMaxNesting = 2000;
   // Most substitution passes of a formula (MathematicalEvaluation).
   static constexpr int kMaxFormulaPasses = 32;
-  // Longest text the substitution of roles may make of a formula; a formula
-  // a script writes is a line, and one that grows past this only doubles.
-  static constexpr std::size_t kMaxFormulaBytes = std::size_t{1} << 20;
 
   using Pairs = std::map<std::string, RefHandle<CFiller>>;
 
@@ -158,6 +151,41 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   // The construction string; `pretty` puts one pair per line, continuation
   // lines of nested predicates under their first character.
   virtual std::string ToString(bool pretty) const;
+  // Appends what ToString gives to `out`; in the pretty form each line
+  // break is followed by `column` more spaces.
+  void AppendTo(std::string& out, bool pretty, std::size_t column) const;
+  // Levels of predicates in this tree: 1 without nested predicates.
+  int NestingDepth() const;
+
+  // What joining interpretations as AND[VALUE1:current/VALUE2:previous]
+  // knows of the previous one, so that a chain of many joins is built
+  // without printing and reading the whole chain at each join.
+  struct AndChain {
+    // The previous interpretation's primitive and pairs (TakePairs).
+    RefHandle<CPredicate> previous;
+    // Set by JoinAsAnd when reading the compact text of its result gives
+    // the same pairs back: no variables bound, `inferences` inferences,
+    // `depth` levels, `serials` predicates made. False for anything else.
+    bool reads_back = false;
+    int depth = 0;
+    std::int32_t inferences = 0;
+    std::uint64_t serials = 0;
+  };
+  // A predicate without parent holding this one's primitive and pairs
+  // (their owner and parent links follow); this one is left without pairs,
+  // its variables, inference count and aborted flag unchanged.
+  RefHandle<CPredicate> TakePairs();
+  // Makes this predicate what SetPredicateString of "AND[VALUE1:" +
+  // `current` + "/VALUE2:" + the compact text of chain.previous + "]" makes
+  // of it: pairs, variables, inference counts and the serials used. When
+  // chain.reads_back, previous's pairs move into VALUE2 instead of being
+  // printed and read, and only predicates below the two values keep the
+  // serial numbers they had. The chain then describes the result and
+  // chain.previous is released. Returns false when the result would nest
+  // deeper than kMaxNesting, or function calls deeper than kMaxCallNesting:
+  // nothing is changed when the previous chain alone is too deep, else the
+  // pairs read before stay. Other reading errors propagate.
+  bool JoinAsAnd(const std::string& current, AndChain& chain);
 
   virtual RefHandle<CPredicate> GetParent() const;
   // The topmost ancestor; this predicate itself when it has no parent.
@@ -287,8 +315,19 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   static std::size_t KeptAliveCount();
 
  private:
+  // Deepest nesting of function calls while a construction string is read:
+  // each call runs a script whose value is read in turn, so a function that
+  // returns a call of itself would otherwise never end.
+  static constexpr int kMaxCallNesting = 32;
+  // Longest text the substitution of roles may make of a formula; a formula
+  // a script writes is a line, and one that grows past this only doubles.
+  static constexpr std::size_t kMaxFormulaBytes = std::size_t{1} << 20;
+
   void ReadString(const std::string& s);
   void ReadPairs(const std::string& body);
+  void JoinAsAndUnchecked(const std::string& current, AndChain& chain);
+  // Reads one pair, `role` trimmed and in upper case.
+  void ReadPair(const std::string& role, const std::string& filler_text);
   void CheckContradiction() const;
   // Runs `expression` after the text of the function script `function` in a
   // context of its own and returns its value as text.

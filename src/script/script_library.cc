@@ -250,6 +250,12 @@ bool GetCompiledScript(const std::string& path,
   }
   const std::string text = GetFileText(path);
   if (text.empty()) return false;
+  FileCache::CompiledText& kept = FileCache::Instance().compiled[path];
+  if (!kept.script.IsEmpty() && kept.text == text) {
+    *compiled = kept.script.Get(isolate);
+    scripts[path].Reset(isolate, *compiled);
+    return true;
+  }
   // A script that does not compile counts as missing; the author is told
   // where it fails.
   v8::TryCatch caught(isolate);
@@ -266,6 +272,8 @@ bool GetCompiledScript(const std::string& path,
     return false;
   }
   scripts[path].Reset(isolate, script);
+  kept.text = text;
+  kept.script.Reset(isolate, script);
   *compiled = script;
   return true;
 }

@@ -1,6 +1,7 @@
 // The script library: finding scripts by name and kind, and the process-wide
 // cache of their texts and compiled forms. What is cached stays until
-// ClearFileCache, which the evaluation calls after every test case.
+// ClearFileCache, which the evaluation calls after every test case; only
+// the compiled scripts kept by their text outlive it.
 #ifndef QUENLIX_SCRIPT_SCRIPT_LIBRARY_H_
 #define QUENLIX_SCRIPT_SCRIPT_LIBRARY_H_
 
@@ -35,6 +36,14 @@ class FileCache {
   std::map<std::string, std::string> texts;
   // Compiled with no context, so they run in any context of the isolate.
   std::map<std::string, v8::Global<v8::UnboundScript>> scripts;
+  // The last script compiled from each file, with the text it was compiled
+  // from. ClearFileCache leaves them: a file read again with the same text
+  // gives the script compiling it again would give, without the cost.
+  struct CompiledText {
+    std::string text;
+    v8::Global<v8::UnboundScript> script;
+  };
+  std::map<std::string, CompiledText> compiled;
   // Scripts that a limit stopped (script_budget.h).
   std::set<std::string> stopped;
   // Files whose byte-order mark GetFileText dropped.
@@ -76,15 +85,17 @@ std::string GetFileText(const std::string& path);
 bool HadByteOrderMark(const std::string& path);
 
 // The script at `path` compiled with no context and named `path` in V8's
-// messages, compiled at the first request and then served from the cache.
+// messages, compiled at the first request and then served from the cache;
+// after ClearFileCache the file is read again, and compiled again only when
+// its text changed.
 // False, with `*compiled` untouched, for a missing or empty file or one that
 // does not compile; a compile error is noted (NoteScriptFailure) and tried
 // again at the next request. Needs a handle scope and an entered context.
 bool GetCompiledScript(const std::string& path,
                        v8::Local<v8::UnboundScript>* compiled);
 
-// Empties the cache and disposes the compiled scripts, so every file is read
-// and compiled again when next asked for; forgets the stopped scripts.
+// Empties the cache, so every file is read again when next asked for (and
+// compiled again when its text changed); forgets the stopped scripts.
 void ClearFileCache();
 
 // A script that a limit stopped is not run again until the cache is

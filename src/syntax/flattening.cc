@@ -130,29 +130,33 @@ bool ExpandAlternativesInto(const std::string& line, std::size_t limit,
 }
 
 // The rules of a line's optional variants, each variant's alternatives in
-// turn, into `rules`; false when they would be more than kMaxRulesPerLine.
+// turn, into `rules`; false when they would be more than `limit`.
 bool ExpandVariants(const std::vector<std::string>& optional_variants,
-                    AlternativeLabels& alternatives,
+                    std::size_t limit, AlternativeLabels& alternatives,
                     std::vector<std::string>& rules) {
   if (optional_variants.empty()) return false;
   for (const std::string& variant : optional_variants) {
-    if (!ExpandAlternativesInto(variant, kMaxRulesPerLine, alternatives,
-                                rules)) {
+    if (!ExpandAlternativesInto(variant, limit, alternatives, rules)) {
       return false;
     }
   }
   return true;
 }
 
-}  // namespace
-
-std::vector<std::string> ExpandOptionalGroups(const std::string& line) {
+std::vector<std::string> ExpandOptionalGroups(const std::string& line,
+                                              std::size_t limit) {
   std::vector<std::string> variants;
   const int groups = CountOptionalGroups(line);
-  if (groups < 31 && (std::size_t{1} << groups) <= kMaxRulesPerLine) {
+  if (groups < 31 && (std::size_t{1} << groups) <= limit) {
     ExpandOptionalGroupsInto(line, variants);
   }
   return variants;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandOptionalGroups(const std::string& line) {
+  return ExpandOptionalGroups(line, kMaxRulesPerLine);
 }
 
 std::vector<std::string> ExpandAlternatives(const std::string& line) {
@@ -167,11 +171,13 @@ std::vector<std::string> ExpandAlternatives(const std::string& line) {
 bool ExpandRuleLine(const std::string& line, std::vector<std::string>* rules) {
   AlternativeLabels alternatives;
   rules->clear();
-  return ExpandVariants(ExpandOptionalGroups(line), alternatives, *rules);
+  return ExpandVariants(ExpandOptionalGroups(line), kMaxRulesPerLine,
+                        alternatives, *rules);
 }
 
 void FlattenSyntaxTransform(const std::string& syntax_file,
-                            const std::string& flat_file) {
+                            const std::string& flat_file,
+                            std::size_t max_rules_per_line) {
   // The optional variants go to the temporary file as the first pass's
   // record. Their alternatives are expanded once, to check the limit, and
   // kept for the flat file; an empty variant gives no rule.
@@ -186,12 +192,13 @@ void FlattenSyntaxTransform(const std::string& syntax_file,
     while (lines.Next(line)) {
       if (line.find('#') != std::string::npos) line = BeforeFirst(line, "#");
       if (line.empty()) continue;
-      const std::vector<std::string> variants = ExpandOptionalGroups(line);
+      const std::vector<std::string> variants =
+          ExpandOptionalGroups(line, max_rules_per_line);
       rules.clear();
-      if (!ExpandVariants(variants, alternatives, rules)) {
+      if (!ExpandVariants(variants, max_rules_per_line, alternatives, rules)) {
         Output("Line %d of %s gives more than %d rules; it is skipped.\n",
                lines.Number(), syntax_file.c_str(),
-               static_cast<int>(kMaxRulesPerLine));
+               static_cast<int>(max_rules_per_line));
         continue;
       }
       for (const std::string& variant : variants) out.Write(variant);

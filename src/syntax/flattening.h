@@ -22,11 +22,14 @@ extern const std::size_t kMaxRulesPerLine;
 // Rewrites `syntax_file` into `flat_file`, leaving the optional variants of
 // its lines in "temp.txt"; each written line ends in CR LF. A missing syntax
 // file gives an empty flat file. A line that would give more than
-// kMaxRulesPerLine rules is skipped with a message that names it.
-// Part-of-speech names met in bracketed groups are registered. A file that
-// cannot be written throws FileWriteErrorException.
+// `max_rules_per_line` rules is skipped with a message that names it; the
+// program always flattens with kMaxRulesPerLine, and a smaller limit keeps
+// each run of a fuzz target cheap. Part-of-speech names met in bracketed
+// groups are registered. A file that cannot be written throws
+// FileWriteErrorException.
 void FlattenSyntaxTransform(const std::string& syntax_file,
-                            const std::string& flat_file);
+                            const std::string& flat_file,
+                            std::size_t max_rules_per_line = kMaxRulesPerLine);
 
 // The rules that one line of the syntax transform file gives, comments
 // already cut: its optional variants, each with its alternatives expanded,

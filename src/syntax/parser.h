@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ref_handle.h"
@@ -55,8 +56,10 @@ class Parser {
 // chain it is not the last element of. A recursive rule repeats its pass
 // over the same positions while a pass finds complete matches, up to its
 // maximum recursivity passes; a rule with recursivity 0 or less builds
-// nothing. A built node's spelling is the matched spellings joined by
-// blanks, trimmed at both ends; its data is empty.
+// nothing. Passes that could add nothing more are not made, and matches the
+// lattice would refuse again are counted without being rebuilt: the nodes
+// and their order are those of every pass made. A built node's spelling is the
+// matched spellings joined by blanks, trimmed at both ends; its data is empty.
 //
 // The parse also ends when the nodes it added hold the memory budget
 // (parse_budget.h): no further match is tried, what was added stays, and
@@ -87,6 +90,17 @@ class BottomUpParser : public Parser {
                                  std::vector<RefHandle<POSNode>>* matched);
 
  private:
+  std::int32_t Apply(POSList& lattice, const TransformRule& rule,
+                     std::int32_t element, std::int32_t position,
+                     std::int32_t start, const std::string& spelling,
+                     std::vector<RefHandle<POSNode>>& chain);
+
+  // For one application of a rule to a lattice that refuses duplicates:
+  // how many candidates of the last element were already joined to a
+  // chain at a position (key: element, position, the chain's nodes). The
+  // lists of candidates only grow at their end, and joining those again
+  // gives nodes the lattice refuses, so they are counted, not rebuilt.
+  std::unordered_map<std::string, std::size_t> tried_;
   std::uint64_t budget_ = 0;
   std::uint64_t node_bytes_ = 0;  // the nodes this parse added
   bool over_budget_ = false;

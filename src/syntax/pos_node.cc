@@ -332,6 +332,8 @@ void POSNode::PrepareTree(StackBasedContext* script_environment,
   initializer_index_.clear();
   indexed_initializers_ = 0;
   result_predicates_.clear();
+  result_index_.clear();
+  indexed_results_ = 0;
   for (const RefHandle<POSNode>& child : children_) {
     child->parent_ = this;
     child->PrepareTree(script_environment, true);
@@ -371,16 +373,34 @@ bool POSNode::HasPredicatesForBranches() const {
 void POSNode::AddResultPredicate(const RefHandle<CPredicate>& predicate,
                                  bool propagate) {
   if (!predicate || predicate->GetPrimitive() == UNSET) return;
+  const std::size_t hash = predicate->EqualityHash();
   POSNode* node = this;
   for (;;) {
-    for (const RefHandle<CPredicate>& known : node->result_predicates_) {
-      if (known->IsEqual(predicate)) return;
-    }
+    if (node->HasResult(predicate, hash)) return;
     if (!node->HasPredicatesForBranches()) return;
+    node->result_index_.emplace(hash, node->result_predicates_.size());
     node->result_predicates_.push_back(predicate);
+    ++node->indexed_results_;
     node = node->parent_;
     if (!propagate || node == nullptr || node->CountDescendants() != 1) return;
   }
+}
+
+bool POSNode::HasResult(const RefHandle<CPredicate>& predicate,
+                        std::size_t hash) {
+  if (indexed_results_ > result_predicates_.size()) {
+    result_index_.clear();
+    indexed_results_ = 0;
+  }
+  for (; indexed_results_ < result_predicates_.size(); ++indexed_results_) {
+    result_index_.emplace(result_predicates_[indexed_results_]->EqualityHash(),
+                          indexed_results_);
+  }
+  const auto candidates = result_index_.equal_range(hash);
+  for (auto it = candidates.first; it != candidates.second; ++it) {
+    if (result_predicates_[it->second]->IsEqual(predicate)) return true;
+  }
+  return false;
 }
 
 void POSNode::UpdateFromChildren() {

@@ -318,6 +318,9 @@ class POSNode : public JSObjectSupport<POSNode> {
   std::string TraceHeading() const override;
 
  private:
+  // Whether a result equal to `predicate`, whose EqualityHash is `hash`, is
+  // there already.
+  bool HasResult(const RefHandle<CPredicate>& predicate, std::size_t hash);
   // The calculation state is read and changed by the calculator only.
   friend class NodeCalculator;
 
@@ -361,6 +364,12 @@ class POSNode : public JSObjectSupport<POSNode> {
   std::unordered_multimap<std::size_t, std::size_t> initializer_index_;
   std::size_t indexed_initializers_ = 0;
   std::vector<RefHandle<CPredicate>> result_predicates_;
+  // result_predicates_[0, indexed_results_) by EqualityHash, for the
+  // duplicate check of AddResultPredicate, in the same way. The calculation
+  // empties the list through its state; a list shorter than what was
+  // indexed is indexed anew.
+  std::unordered_multimap<std::size_t, std::size_t> result_index_;
+  std::size_t indexed_results_ = 0;
   std::int32_t total_nodes_under_;  // as of the last CountNodesUnder
   std::int32_t sort_mode_;
   std::int32_t calculation_index_;  // -1 unless a calculation sets it

@@ -220,6 +220,30 @@ TEST_F(NodeCalculationTest, WithoutHooksTheJunctionIsAnAnd) {
 
 // The junction's value is read as its plain text, so a Predicate object
 // returned is "[object Predicate]", which fails: the AND is taken.
+// Senses are joined into one AND per sense until the chain is as deep as a
+// predicate may nest; one sense more and the chain is given up, while the
+// senses themselves stay results.
+TEST_F(NodeCalculationTest, JunctionsChainAsDeepAsAPredicateMayNest) {
+  const int deepest = CPredicate::kMaxNesting;
+  for (int senses : {deepest, deepest + 1}) {
+    SCOPED_TRACE(senses);
+    Node np = Tree("(NP dog/NOUN)");
+    File(kWord, "dog",
+         "for (var i = 0; i < " + std::to_string(senses) +
+             "; ++i) curNode.addInitializer('PP[CLASS:D' + i + ']');");
+    ClearFileCache();
+    Strings expected;
+    std::string chain = "PP[CLASS:D0]";
+    for (int i = 0; i < senses; ++i) {
+      const std::string sense = "PP[CLASS:D" + std::to_string(i) + "]";
+      expected.push_back(sense);
+      if (i > 0) chain = "AND[VALUE1:" + sense + "/VALUE2:" + chain + "]";
+    }
+    if (senses == deepest) expected.push_back(chain);
+    EXPECT_TRUE(expected == Calculate(np));
+  }
+}
+
 TEST_F(NodeCalculationTest, AJunctionReturningAnObjectFallsBack) {
   Node np = Tree("(NP dog/NOUN)");
   File(kWord, "dog", kTwoInitializers);

@@ -346,5 +346,41 @@ TEST(AnalysisRunTest, ScriptTraceOfASentence) {
   }
 }
 
+// A word with a hundred thousand senses: the node keeps every one, and
+// their chain of junctions, deeper than a predicate may nest, is the one
+// result given up, with a reason for the sequence that asks. The next test
+// case is analysed the same way.
+TEST(AnalysisRunTest, AHundredThousandInitializers) {
+  const int kSenses = 100000;
+  Workdir dir;
+  dir.Write("streams.txt", "dog:x:NOUN\n");
+  dir.Write("SyntaxTransform.txt", "NP: [NOUN] -> NP\n");
+  dir.Write("Conceptual Analysis/DOG.js",
+            "for (var i = 0; i < " + std::to_string(kSenses) +
+                "; ++i)\n"
+                "  curNode.addInitializer('PP[CLASS:D' + i + ']');\n");
+  ASSERT_EQ(0, dir.Run().status);
+  dir.Write("TestCases/SimpleTestCases.txt",
+            "TARGETPOS = NP\nOUTPUTPREDICATES = TRUE\nFAILUREREASON = T:1\n"
+            "{\nID = T\nCONTENT = dog\n}\n{\nID = U\nCONTENT = dog\n}\n");
+  std::string list;
+  for (int i = 0; i < kSenses; ++i) {
+    list += "\nPP[CLASS:D" + std::to_string(i) + "]\n";
+  }
+  list += "\n";
+  const std::string senses = list + std::to_string(kSenses) +
+                             " valid predicates following post-processing:\n" +
+                             list;
+  RunResult r = dir.Run();
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(r.out ==
+              "\nEvaluating: \"dog\" (ID:T)\n"
+              "FAILURE REASON (potential): The interpretations of DOG joined "
+              "at the node DOG nest deeper than 2000 levels.\n" +
+                  senses + "\nEvaluating: \"dog\" (ID:U)\n" + senses +
+                  "\nDone.\n")
+      << r.out.substr(0, 400);
+}
+
 }  // namespace
 }  // namespace quenlix_test

@@ -1,6 +1,6 @@
-// The English kit (examples/english, its lexicon made from WordNet) on a
-// sentence that took the parsers to their limits: a long sentence that
-// needs a large Earley parse.
+// The English kit (examples/english, its lexicon made from WordNet) on
+// sentences that took the parsers to their limits: a long sentence that
+// needs a large Earley parse, and ten coordinated clauses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +63,29 @@ TEST_F(EnglishKitTest, TwentyOneWordsGiveTheirActWithTheEarleyParser) {
   EXPECT_NE(std::string::npos, chosen.find("MTRANS[ACTOR:MARY")) << r.out;
   EXPECT_NE(std::string::npos, chosen.find("TO:JOHN")) << r.out;
   EXPECT_NE(std::string::npos, chosen.find("ATTEND[ACTOR:TOM")) << r.out;
+}
+
+// Ten clauses joined by "and": the bottom-up parser's lattice holds every
+// bracketing of them (about 1 GB, some seconds), and the run goes on with
+// the next test case as if nothing had happened. The Earley parser, on
+// this sentence, builds to its memory budget (about 6 GB) before it stops,
+// too much for a test.
+TEST_F(EnglishKitTest, TenCoordinatedClausesEndAndTheNextCaseIsAnalysed) {
+  const std::string sentence =
+      "John ran and Mary sat and Tom ate and Sue slept and Peter read and "
+      "Anna sang and Paul swam and Jane cried and Mark laughed and Kate "
+      "smiled.";
+  RunResult r = Run("{\nID = C29\nCONTENT = " + sentence +
+                    "\n}\n{\nID = after\nCONTENT = John went home.\n}\n");
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(std::string::npos, r.out.find("The parse stopped")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("Out of memory")) << r.out;
+  const std::size_t after = r.out.find("(ID:after)");
+  ASSERT_NE(std::string::npos, after) << r.out;
+  EXPECT_EQ("PTRANS[ACTOR:JOHN\n       TIME:PAST]", LastChosen(r.out, after))
+      << r.out;
+  EXPECT_EQ(0u, r.out.compare(r.out.size() - 7, 7, "\nDone.\n"));
 }
 
 }  // namespace

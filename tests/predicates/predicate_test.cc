@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "predicates/predicate_fixture.h"
 
@@ -78,6 +79,8 @@ TEST_F(PredicateStringTest, LiteralsThatWouldBreakThePairListPrintQuoted) {
       {"it's", "PP[A:'it''s'/Z:1]"},
       {"[x]/y", "PP[A:'[x]/y'/Z:1]"},
       {"PP[B:1]", "PP[A:PP[B:1]/Z:1]"},
+      {"'a'/'b'", "PP[A:'''a''/''b'''/Z:1]"},
+      {"'a'", "PP[A:'a'/Z:1]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -202,6 +205,140 @@ TEST_F(PredicateStringTest, NestingIsBounded) {
       "Predicate nesting too deep.");
   // The reader is usable again afterwards.
   EXPECT_EQ("PP[A:PP[A:1]]", Read(Nested(2))->ToString(false));
+}
+
+// The serial number the next predicate made will have.
+unsigned long NextSerial() {
+  RefHandle<CPredicate> probe(new CPredicate());
+  return std::stoul(
+      probe->Inspect(0).substr(sizeof("Inspection of Predicate")));
+}
+
+unsigned long SerialOf(const CPredicate& p) {
+  return std::stoul(p.Inspect(0).substr(sizeof("Inspection of Predicate")));
+}
+
+std::string VariablesOf(const CPredicate& p) {
+  std::string out;
+  for (const auto& [name, values] : p.GetVariableMap()) {
+    out += name + "=";
+    for (const auto& v : values) out += (v ? v->ToString(false) : "") + ",";
+  }
+  return out;
+}
+
+// What a reader of the predicate could tell apart: both texts, inference
+// counts and variables of it and of its two values, the serial numbers the
+// join used and gave the second value.
+std::string Observed(const CPredicate& p, unsigned long before) {
+  std::string out = p.ToString(false) + "\n" + p.ToString(true) + "\n" +
+                    std::to_string(p.GetInferenceCount()) + " " +
+                    VariablesOf(p) + "\n";
+  for (const char* role : {"VALUE1", "VALUE2"}) {
+    RefHandle<CFiller> f = p.GetFiller(role);
+    if (!f || !f->NestedPredicate()) continue;
+    const CPredicate& v = *f->NestedPredicate();
+    out += std::string(role) + " " + std::to_string(v.GetInferenceCount()) +
+           " " + VariablesOf(v) + " " + std::to_string(v.NestingDepth()) +
+           " serial+" + std::to_string(SerialOf(v) - before) + "\n";
+  }
+  return out + "used " + std::to_string(NextSerial() - before);
+}
+
+// Joining interpretations one after the other gives what reading the text
+// AND[VALUE1:current/VALUE2:previous] gives at each step, also where the
+// texts do not read back as they are (the join then reads them).
+TEST_F(PredicateStringTest, JoiningAsAndIsReadingTheJoinedText) {
+  const struct {
+    const char* name;
+    std::vector<std::string> items;
+    // Done to the current interpretation before each join, as a partner
+    // script might.
+    void (*change)(CPredicate& acc);
+  } cases[] = {
+      {"plain", {"PP[A:0]", "PP[A:1]", "PP[A:2]", "PP[A:3]"}, nullptr},
+      {"alternatives",
+       {"PP[A:x;y/B:PP[C:1;2]]", "PP[A:z]", "PP[D:u;v;w]"},
+       nullptr},
+      {"bound variables", {"PP[_V:1/A:x]", "PP[_W:2/A:y]", "PP[A:z]"}, nullptr},
+      {"bracket closed early",
+       {"PP[B:0]", "PP[A:x]y]", "PP[C:2]", "PP[D:3]"},
+       nullptr},
+      {"quoted", {"PP[A:'a/b']", "PP[A:'c'/B:1]", "PP[A:2]"}, nullptr},
+      {"nested falls back",
+       {"PP[A:PP[B:x;y/C]]", "PP[A:1]", "PP[A:2]"},
+       nullptr},
+      {"numbers", {"PP[A:1.5]", "PP[A:2.5/B:MOVE[C:x]]", "PP[A:3]"}, nullptr},
+      {"split literal set",
+       {"PP[A:0]", "PP[A:1]", "PP[A:2]"},
+       [](CPredicate& acc) {
+         acc.SetRoleFillerPair("S", Filler(&acc, "'a'/'b'"), true, AND);
+       }},
+      {"slash set",
+       {"PP[A:0]", "PP[A:1]", "PP[A:2]"},
+       [](CPredicate& acc) {
+         acc.SetRoleFillerPair("S", Filler(&acc, "x/y"), true, AND);
+       }},
+      {"variable set",
+       {"PP[A:0]", "PP[A:1]", "PP[A:2]"},
+       [](CPredicate& acc) { acc.SetVariable("X", "SEEN"); }},
+      {"binding role set",
+       {"PP[A:0]", "PP[A:1]", "PP[A:2]"},
+       [](CPredicate& acc) {
+         acc.SetRoleFillerPair("_R", Filler(&acc, "v"), true, AND);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefHandle<CPredicate> text(new CPredicate());
+    RefHandle<CPredicate> joined(new CPredicate());
+    CPredicate::AndChain chain;
+    for (std::size_t k = 0; k < c.items.size(); ++k) {
+      SCOPED_TRACE(k);
+      unsigned long before = NextSerial();
+      const std::string previous =
+          k > 0 ? text->ToString(false) : std::string();
+      text->SetPredicateString(c.items[k]);
+      if (c.change != nullptr) c.change(*text);
+      if (k > 0) {
+        text->SetPredicateString("AND[VALUE1:" + text->ToString(false) +
+                                 "/VALUE2:" + previous + "]");
+      }
+      const std::string expected = Observed(*text, before);
+
+      before = NextSerial();
+      if (k > 0) chain.previous = joined->TakePairs();
+      joined->SetPredicateString(c.items[k]);
+      if (c.change != nullptr) c.change(*joined);
+      if (k > 0) {
+        ASSERT_TRUE(joined->JoinAsAnd(joined->ToString(false), chain));
+      }
+      EXPECT_EQ(expected, Observed(*joined, before));
+    }
+  }
+}
+
+// A chain may nest as deep as a text may: the join that would go one level
+// deeper refuses, where reading the joined text fails.
+TEST_F(PredicateStringTest, JoiningStopsWhereReadingWould) {
+  RefHandle<CPredicate> acc(new CPredicate());
+  CPredicate::AndChain chain;
+  acc->SetPredicateString("PP[A:0]");
+  for (int k = 1; k < CPredicate::kMaxNesting; ++k) {
+    chain.previous = acc->TakePairs();
+    acc->SetPredicateString("PP[A:1]");
+    ASSERT_TRUE(acc->JoinAsAnd(acc->ToString(false), chain)) << k;
+  }
+  EXPECT_EQ(CPredicate::kMaxNesting, acc->NestingDepth());
+  const std::string deepest = acc->ToString(false);
+  EXPECT_EQ(deepest, Read(deepest)->ToString(false));
+  ExpectThrowsWithMessage<CPredicate::CMisconstructedPredicateString>(
+      [&] { Read("AND[VALUE1:PP[A:1]/VALUE2:" + deepest + "]"); },
+      "Predicate nesting too deep.");
+  chain.previous = acc->TakePairs();
+  acc->SetPredicateString("PP[A:1]");
+  EXPECT_FALSE(acc->JoinAsAnd(acc->ToString(false), chain));
+  EXPECT_EQ("PP[A:1]", acc->ToString(false));
 }
 
 TEST_F(PredicateStringTest, Primitives) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "common/calculation_context.h"
@@ -144,6 +145,47 @@ TEST_F(ScriptLibraryTest, CompiledScriptsAreCachedUntilCleared) {
   EXPECT_TRUE(FileCache::Instance().scripts.empty());
   ASSERT_TRUE(GetCompiledScript("a.js", &first));
   EXPECT_EQ("2", RunIn(first));
+}
+
+// Each test case reads its scripts again, but compiles only a text that
+// changed.
+TEST_F(ScriptLibraryTest, AScriptReadAgainUnchangedIsNotCompiledAgain) {
+  v8::HandleScope scope(JavascriptIsolate());
+  Write("a.js", "6 * 7");
+  v8::Local<v8::UnboundScript> first, again;
+  ASSERT_TRUE(GetCompiledScript("a.js", &first));
+  ClearFileCache();
+  ASSERT_TRUE(GetCompiledScript("a.js", &again));
+  EXPECT_TRUE(first == again);
+
+  const struct {
+    std::string text;
+    bool compiles;
+    std::string value;
+  } edits[] = {
+      {"6 * 8", true, "48"},
+      {"6 * 7", true, "42"},
+      {"(", false, ""},
+      {"6 * 7", true, "42"},
+      {"", false, ""},
+      {"\xEF\xBB\xBF"
+       "6 * 7",
+       true, "42"},
+  };
+  for (const auto& e : edits) {
+    Write("a.js", e.text);
+    ClearFileCache();
+    v8::Local<v8::UnboundScript> script;
+    ASSERT_EQ(e.compiles, GetCompiledScript("a.js", &script)) << e.text;
+    if (e.compiles) {
+      EXPECT_EQ(e.value, RunIn(script)) << e.text;
+    }
+  }
+  // A file that is gone is missing, whatever was compiled from it before.
+  std::remove("a.js");
+  ClearFileCache();
+  v8::Local<v8::UnboundScript> none;
+  EXPECT_FALSE(GetCompiledScript("a.js", &none));
 }
 
 TEST_F(ScriptLibraryTest, LoadScriptWithCompiledFormTreatsBrokenAsMissing) {

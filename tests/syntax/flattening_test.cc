@@ -90,6 +90,23 @@ TEST(FlatteningTest, FilePasses) {
   EXPECT_EQ("", read("flat.txt"));
 }
 
+TEST(FlatteningTest, SmallerLimitSkipsTheLinesThatGiveMore) {
+  // Four rules pass a limit of four; eight, from one more group, do not,
+  // and the lines after it are read as before.
+  quenlix_test::ScratchDir dir;
+  dir.Write("syntax.txt",
+            "[A | B] ([C]) -> X\n[A] ([B]) ([C]) ([D]) -> Y\n[D] -> Z\n");
+  FlattenSyntaxTransform("syntax.txt", "flat.txt", 4);
+  EXPECT_EQ(
+      "[A]  -> X\r\n[B]  -> X\r\n[A] [C] -> X\r\n[B] [C] -> X\r\n"
+      "[D] -> Z\r\n",
+      quenlix_test::ScratchDir::Read("flat.txt"));
+  FlattenSyntaxTransform("syntax.txt", "flat.txt", 8);
+  EXPECT_NE(
+      std::string::npos,
+      quenlix_test::ScratchDir::Read("flat.txt").find("[B] [C] [D] -> Y"));
+}
+
 TEST(FlatteningTest, NamesRegisteredInTheOrderTheLinesMeetThem) {
   quenlix_test::ScratchDir dir;
   POSEntry::ClearRegistry();

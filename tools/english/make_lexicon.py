@@ -25,6 +25,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from progress import Progress  # noqa: E402
 
 # Lexicographer file numbers of the verb files and the act each one seeds.
 # Change, creation, competition, emotion, social life, states and weather
@@ -51,14 +53,15 @@ VERB_FILE_ACTS = {
 # WordNet's generic verb frames (data.verb, "Somebody ----s something") by
 # the slots a sentence can fill: i no object, t a direct object, d an
 # indirect and a direct object, c a "that" clause, v an infinitive, g an
-# -ing form, o an object and an infinitive (told him to go).
+# -ing form, o an object and an infinitive (told him to go), b an object and
+# a bare infinitive (made him laugh).
 FRAME_SLOTS = {
     1: "i", 2: "i", 3: "i", 4: "i", 5: "t", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
     11: "t", 12: "i", 13: "i", 14: "d", 15: "t", 16: "t", 17: "t", 18: "t", 19: "t",
-    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvo", 26: "c", 27: "i", 28: "v",
+    20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvob", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgpwojka"
+SLOT_ORDER = "itdcvgpwobjka"
 
 # Acts done to a body or a thing. When a verb's first sense with an object is
 # one of them and a later one is not, the later one is the verb's reading
@@ -67,6 +70,9 @@ SLOT_ORDER = "itdcvgpwojka"
 PHYSICAL_ACTS = {"PTRANS", "PROPEL", "GRASP", "MOVE", "INGEST", "EXPEL"}
 # The slot letters that a hand line for every slot leaves alone.
 OTHER_SUBJECTS_AND_OBJECTS = "jk"
+
+BARE_INFINITIVE_VERBS = {"make", "let", "help", "see", "hear", "watch", "feel", "notice",
+                         "observe", "overhear", "bid", "behold"}
 
 # Frames whose subject is "Something": the first sense that has such a
 # frame and none with "Somebody" for the same slot is the verb's reading
@@ -90,6 +96,8 @@ GIVE_WITH_FRAME = 17
 THING_FILES = {5, 6, 8, 13, 17, 20, 27}
 # Noun files of those who act: animals, groups and people.
 ANIMATE_FILES = {5, 14, 18}
+# Noun file of people.
+PERSON_FILE = 18
 # Noun file of the body.
 BODY_FILE = 8
 # Noun file of places.
@@ -394,6 +402,12 @@ def sense_readings(lemma, offsets, synsets):
             letter = THING_SUBJECT_SLOTS[frame]
             if FRAME_SLOTS[frame] not in someone:
                 readings.setdefault(letter, act)
+    # Only these take an object and a bare infinitive (saw him leave, let
+    # them eat cake); WordNet gives the frame to more, and to few of them.
+    if lemma in BARE_INFINITIVE_VERBS:
+        readings.setdefault("b", readings.get("o", readings.get("t", "DO")))
+    else:
+        readings.pop("b", None)
     if not readings and offsets:
         readings["i"] = VERB_FILE_ACTS.get(synsets[offsets[0]][0], "DO")
     return readings
@@ -405,12 +419,23 @@ def proper_lemmas(synsets):
     for _, words, _, _ in synsets.values():
         for word in words:
             word = re.sub(r"\(.*\)$", "", word)
-            lemma = word.lower()
-            if word == lemma:
+            lemma = text(word.lower())
+            if word.lower() == word:
                 seen_lower.add(lemma)
             elif word[0].isupper():
                 seen_upper.add(lemma)
     return seen_upper - seen_lower
+
+
+def peoples(wordnet, synsets):
+    """Capitalised nouns of people that are no one person (Kurd, Hutu,
+    Englander): common nouns with a plural, "the Kurds"."""
+    instances = {re.sub(r"\(.*\)$", "", w).lower() for w in synsets[""][1]}
+    out = set()
+    for lemma, offsets in read_index(wordnet, "noun"):
+        if synsets[offsets[0]][0] == PERSON_FILE and lemma not in instances:
+            out.add(text(lemma))
+    return out
 
 
 def irregular_verbs():
@@ -564,8 +589,9 @@ def build(wordnet, words_file=None):
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
     # their singular only.
     noun_synsets = read_data(wordnet, "noun")
-    proper = proper_lemmas(noun_synsets)
+    proper = proper_lemmas(noun_synsets) - peoples(wordnet, noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
+    noun_set = set(noun_lemmas)
     things, animate, abstract, body = set(), set(), set(), set()
     for lemma, offsets in read_index(wordnet, "noun"):
         lexfile = noun_synsets[offsets[0]][0]
@@ -590,6 +616,12 @@ def build(wordnet, words_file=None):
         # the regular plural is made too; a form of the list comes first.
         for form in noun_exceptions.get(lemma, []):
             lex.add(form, "NOUN", (up, "PLURAL"))
+        # A multi-word noun that ends in a plural has no plural of its own:
+        # NATURAL RESOURCESES would make the tokenizer bend the bridges of
+        # "natural resources".
+        last = lemma.rpartition(" ")[2]
+        if " " in lemma and plural(last[:-1]) == last and last[:-1] in noun_set:
+            continue
         lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
 
     # Adjectives: base forms, the exception list, then -er and -est.
@@ -713,6 +745,14 @@ def written_analyses(form, analyses):
     return analyses[:1] + own[:1]
 
 
+def bends(last, words):
+    """Whether a multi-word entry ending in `last` would bend the tokenizer's
+    bridges: `last` is a word of its own, or begins with one of at least
+    three letters, which the text may hold where the entry's words end (NEW
+    YORKER and "New York", NATURAL RESOURCESES and "natural resources")."""
+    return last in words or any(last[:n] in words for n in range(3, len(last)))
+
+
 def write_streams(path, lex, closed, closed_words, names):
     """Writes streams.txt; returns the counts of entries, forms, data and
     left-out multi-word entries."""
@@ -745,7 +785,7 @@ def write_streams(path, lex, closed, closed_words, names):
         for form, pos in lex.order:
             if form in closed_words and not (pos == "VERB" and form in KEEPS_VERB):
                 continue
-            if "-" in form or (" " in form and form.rpartition(" ")[2] in words):
+            if "-" in form or (" " in form and bends(form.rpartition(" ")[2], words)):
                 dropped += 1
                 continue
             for analysis in written_analyses(form, lex.forms[(form, pos)]):
@@ -907,13 +947,19 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
+    progress = Progress(4, "steps (WordNet read, streams.txt, Acts.js, scripts)")
+    progress.update(0)
     lex, closed, closed_words, names, seed_acts, nouns = build(args.wordnet, args.words)
+    progress.update(1)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
+    progress.update(2)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
                                             "Acts.js"), seed_acts, phrasal, nouns)
+    progress.update(3)
     write_scripts(args.kit)
+    progress.finish()
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"
           " with a reading, %d of them only DO; %d multi-word entries left out; made in %.1f s"

@@ -7,9 +7,10 @@
 // prepositional phrase is DO[PREP:WITH/VALUE:...], and a verb phrase is the
 // verb group's DO[VERB/FORMS/TIME/...] (Verb.js) with the syntactic slots
 // filled so far: S_OBJ, S_IOBJ, S_THAT (a clause), S_INF and S_ING (a verb
-// phrase), S_PART (a particle), S_STATE (an adjective, noun phrase or
-// prepositional phrase after "be") and P_<preposition>. The clause turns
-// the slots into the roles of the act its verb reads as (resolve).
+// phrase; S_BARE when the infinitive has no "to"), S_PART (a particle),
+// S_STATE (an adjective, noun phrase or prepositional phrase after "be")
+// and P_<preposition>. The clause turns the slots into the roles of the act
+// its verb reads as (resolve).
 uses(Common.js);
 uses(Frames.js);
 uses(Verb.js);
@@ -23,8 +24,8 @@ var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, G
 // when (every day, last night); such a phrase is no object.
 var TIME_NOUNS = {NIGHT: 1, MORNING: 1, EVENING: 1, AFTERNOON: 1, DAY: 1, WEEK: 1,
                   MONTH: 1, YEAR: 1, TIME: 1, SUMMER: 1, WINTER: 1, SPRING: 1, FALL: 1,
-                  AUTUMN: 1, WEEKEND: 1, HOUR: 1, MINUTE: 1, MOMENT: 1, SEASON: 1,
-                  CENTURY: 1, DECADE: 1, DAWN: 1, DUSK: 1, NOON: 1, MIDNIGHT: 1,
+                  AUTUMN: 1, WEEKEND: 1, HOUR: 1, MINUTE: 1, SECOND: 1, MOMENT: 1,
+                  SEASON: 1, CENTURY: 1, DECADE: 1, DAWN: 1, DUSK: 1, NOON: 1, MIDNIGHT: 1,
                   NIGHTFALL: 1, SUNRISE: 1, SUNSET: 1, MONDAY: 1, TUESDAY: 1, WEDNESDAY: 1,
                   THURSDAY: 1, FRIDAY: 1, SATURDAY: 1, SUNDAY: 1, JANUARY: 1, FEBRUARY: 1,
                   MARCH: 1, APRIL: 1, MAY: 1, JUNE: 1, JULY: 1, AUGUST: 1, SEPTEMBER: 1,
@@ -117,6 +118,13 @@ function nounPhrase(k, shape) {
       if (number && nom.roles.NUMBER != number) return "";
       nom.roles.DET = det[0];
       return makePredicate("PP", nom.roles);
+    }
+    case "DET DET NOM": {
+      // "a few": a quantifier of its own.
+      var some = commonNoun(k[2].pred);
+      if (!some || some.roles.NUMBER != "PLURAL") return "";
+      some.roles.DET = "A FEW";
+      return makePredicate("PP", some.roles);
     }
     case "POSS NOM": {
       var owned = commonNoun(k[1].pred);
@@ -265,6 +273,13 @@ function verbPhrase(k, shape) {
       ok = inf && inf.roles.TIME === undefined && hasForm(inf, "BASE") &&
            put(vp, "S_INF", k[k.length - 1].pred) &&
            (k.length == 3 || put(vp, "S_OBJ", k[1].pred));
+      break;
+    }
+    case "VG NP VP": {
+      var bare = verbPhraseOf(k[2].pred);
+      ok = bare && bare.roles.TIME === undefined && hasForm(bare, "BASE") &&
+           put(vp, "S_OBJ", k[1].pred) &&
+           put(vp, "S_INF", k[2].pred) && put(vp, "S_BARE", "YES");
       break;
     }
     case "VG VP": {
@@ -445,6 +460,7 @@ function slotLetters(r, passive) {
   // An infinitive needs a verb that takes one (decided to go, told him to
   // go); after any other verb it says what the act is for (prepositional
   // phrases read it).
+  if (r.S_BARE !== undefined) return "b";
   if (r.S_INF !== undefined) return r.S_OBJ !== undefined || passive ? "o" : "v";
   if (r.S_ING !== undefined) return "gt";
   if (passive) return r.S_OBJ !== undefined ? "dt" : "t";
@@ -531,6 +547,14 @@ function action(r, subject, how) {
     delete r.P_WITH;
   }
   var frame = readFrame(frameFor(name, readings.changes));
+  // Telling someone is MTRANS to them; telling something is its object
+  // (told him, asked the teacher; answered the riddle, told the story).
+  if (name == "MTRANS" && !passive && r.S_OBJ !== undefined && r.S_IOBJ === undefined &&
+      r.S_THAT === undefined && r.S_INF === undefined && r.S_ING === undefined &&
+      r.P_TO === undefined) {
+    if (isAnimate(r.S_OBJ)) frame.obj = "TO";
+    else if (frame.obj == "TO") frame.obj = "OBJECT";
+  }
   var roles = {};
   // Saying or thinking oneself something: the object is a state of the
   // subject (MTRANS of PP[PRONOUN:SHE/ISA:NUN]).
@@ -603,6 +627,8 @@ function action(r, subject, how) {
       continue;
     }
     var role = frame[prep.toLowerCase()] || prep;
+    // Something abstract is no instrument (began with a murder, with dignity).
+    if (role == "INSTRUMENT" && isAbstract(r[slot])) role = prep;
     if (roles[role] !== undefined) return null;
     roles[role] = filler(withoutRelative(r[slot]));
   }
@@ -648,9 +674,13 @@ function joined(first, conj, second) {
   return makePredicate(dataFields(conj.data)[0], {VALUE1: first, VALUE2: second});
 }
 
+var OBJECT_PRONOUNS = {ME: 1, HIM: 1, HER: 1, US: 1, THEM: 1, WHOM: 1};
+
 function clause(k, shape) {
   switch (shape) {
     case "NP VP":
+      // "me" or "them" is no subject (made me laugh is no clause "me laugh").
+      if (OBJECT_PRONOUNS[k[0].spelling]) return "";
       return resolve(k[1].pred, k[0].pred, "clause");
     case "CLAUSE CONJ CLAUSE":
       return joined(k[0].pred, k[1], k[2].pred);

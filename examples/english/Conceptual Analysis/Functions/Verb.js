@@ -16,7 +16,8 @@ function isThing(text) {
 // Whether a subject may be someone who acts: a person's pronoun, a name,
 // or a noun of an animal, a group or a person (ANIMATE in Acts.js); for
 // "and" and "or", the first of the two.
-var THING_PRONOUNS = {IT: 1, THIS: 1, THAT: 1, THESE: 1, THOSE: 1, WHAT: 1, WHICH: 1};
+var THING_PRONOUNS = {IT: 1, THIS: 1, THAT: 1, THESE: 1, THOSE: 1, WHAT: 1, WHICH: 1,
+                      NOTHING: 1, SOMETHING: 1, EVERYTHING: 1, ANYTHING: 1};
 
 function isAnimate(text) {
   var p = parsePredicate(text || "");
