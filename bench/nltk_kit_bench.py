@@ -49,8 +49,8 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 import regress  # noqa: E402
 
 PYTHON = "/usr/bin/python3"  # Debian's, which has python3-nltk
-GRAMMAR = os.path.join(HERE, "nltk_kit_grammar.fcfg")
-PARSE = os.path.join(HERE, "nltk_kit_parse.py")
+GRAMMAR = "nltk_kit_grammar.fcfg"
+PARSE = "nltk_kit_parse.py"
 CASES = os.path.join("TestCases", "SimpleTestCases.txt")
 LOG = "QuenlixOutput.txt"
 PARSED = re.compile(r"^parsed (\d+), readings \d+$", re.M)
@@ -194,8 +194,11 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     scratch = tempfile.mkdtemp(prefix="quenlix-nltk-")
     try:
-        # A copy, so that a rebuild during the run changes nothing timed.
+        # Copies, so that a rebuild or an edit during the run changes
+        # nothing timed; the reference runs in the scratch folder.
         binary = shutil.copy2(binary, os.path.join(scratch, "quenlix"))
+        for name in [GRAMMAR, PARSE]:
+            shutil.copy2(os.path.join(HERE, name), scratch)
         kit = os.path.join(scratch, "kit")
         shutil.copytree(args.kit, kit)
         with open(os.path.join(kit, CASES)) as f:
@@ -220,6 +223,8 @@ def main():
         more_all = generated(args.generated)
         print("generated: %d sentences" % len(more_all))
         more = common(binary, folders["gen"], header, more_all, scratch, [])
+        write_cases(kit, header, sentences)
+        write_cases(folders["gen"], header, more)
         scope = "SCRIPTISOLATION = SCOPE\n"
         write_cases(folders["kit_scope"], scope + header, sentences)
         write_cases(folders["gen_scope"], scope + header, more)

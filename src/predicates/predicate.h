@@ -74,10 +74,6 @@ class CPredicate : public JSObjectSupport<CPredicate> {
         : std::runtime_error(message) {}
   };
 
-  // Deepest nesting of function calls while a construction string is read:
-  // each call runs a script whose value is read in turn, so a function that
-  // returns a call of itself would otherwise never end.
-  static constexpr int kMaxCallNesting = 32;
   // Deepest nesting of predicates in a construction string. Nesting grows
   // with the data (a junction's chain of AND over many initializers, roles
   // combined again and again), so the bound is generous; it only keeps the
@@ -86,10 +82,6 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   static constexpr int kMaxNesting = 2000;
   // Most substitution passes of a formula (MathematicalEvaluation).
   static constexpr int kMaxFormulaPasses = 32;
-  // Longest text the substitution of roles may make of a formula (64 KB); a
-  // formula a script writes is a line, and one that grows past this only
-  // doubles. Each pass reads the whole text, so the bound is kept small.
-  static constexpr std::size_t kMaxFormulaBytes = std::size_t{1} << 16;
 
   using Pairs = std::map<std::string, RefHandle<CFiller>>;
 
@@ -323,6 +315,15 @@ class CPredicate : public JSObjectSupport<CPredicate> {
   static std::size_t KeptAliveCount();
 
  private:
+  // Deepest nesting of function calls while a construction string is read:
+  // each call runs a script whose value is read in turn, so a function that
+  // returns a call of itself would otherwise never end.
+  static constexpr int kMaxCallNesting = 32;
+  // Longest text the substitution of roles may make of a formula (64 KB); a
+  // formula a script writes is a line, and one that grows past this only
+  // doubles. Each pass reads the whole text, so the bound is kept small.
+  static constexpr std::size_t kMaxFormulaBytes = std::size_t{1} << 16;
+
   void ReadString(const std::string& s);
   void ReadPairs(const std::string& body);
   void JoinAsAndUnchecked(const std::string& current, AndChain& chain);

@@ -137,9 +137,11 @@ TEST_F(ScriptBudgetTest, BudgetComesFromTheTestCase) {
 TEST_F(ScriptBudgetTest, RunsThatEndInTimeAreUntouched) {
   // Short runs in a row, some nested, for several budgets' worth of time,
   // so that the deadlines of finished runs pass while later runs go on. The
-  // budget leaves a run time to be scheduled on a busy machine.
-  cases_[0]->ApplySetting("SCRIPTTIMEOUT", "300");
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  // budget leaves a run time to be scheduled on a busy machine: under the
+  // sanitizers, with every core taken by other tests, one run of a few
+  // milliseconds has been seen to wait more than 300 ms.
+  cases_[0]->ApplySetting("SCRIPTTIMEOUT", "1500");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int runs = 0;
   while (runs < 2000 || std::chrono::steady_clock::now() < end) {
     ASSERT_EQ("3", Run("nested('1 + 2')"));

@@ -32,6 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import regress  # noqa: E402
+from progress import Progress  # noqa: E402
 
 BLOCK = re.compile(r"\{\nID = (.*)\nCONTENT = (.*)\n\}\n")
 SHARED = ("streams.txt", "SyntaxTransform.txt", "Conceptual Analysis", "Feedback",
@@ -179,6 +180,15 @@ def prepare(kit, work, binary):
         shutil.copy(os.path.join(work, name), os.path.join(kit, name))
 
 
+def begun(work):
+    """How many test cases a part's log has begun so far."""
+    try:
+        with open(os.path.join(work, "QuenlixOutput.txt"), encoding="latin-1") as f:
+            return f.read().count("Evaluating: ")
+    except OSError:
+        return 0
+
+
 def run_parts(kit, header, cases, binary, jobs, scratch):
     prepare(kit, os.path.join(scratch, "build"), binary)
     parts, procs = [], []
@@ -197,11 +207,22 @@ def run_parts(kit, header, cases, binary, jobs, scratch):
             out.write(header)
             for case, sentence in chunk:
                 out.write("{\nID = %s\nCONTENT = %s\n}\n" % (case, sentence))
+        # Each part's own progress line would overwrite the others': the
+        # parts write their error streams to files, and one line here counts
+        # the test cases their logs have begun.
+        errors = open(os.path.join(work, "errors.txt"), "w")
         procs.append(subprocess.Popen([binary], cwd=work, stdin=subprocess.DEVNULL,
-                                      stdout=subprocess.DEVNULL))
+                                      stdout=subprocess.DEVNULL, stderr=errors))
+        errors.close()
         parts.append(work)
-    for p in procs:
-        p.wait()
+    progress = Progress(len(cases), "sentences")
+    while any(p.poll() is None for p in procs):
+        progress.update(sum(begun(work) for work in parts))
+        time.sleep(0.5)
+    progress.finish()
+    for work in parts:
+        with open(os.path.join(work, "errors.txt"), encoding="latin-1") as f:
+            sys.stderr.write(f.read())
     found, logs = {}, []
     for work in parts:
         with open(os.path.join(work, "QuenlixOutput.txt"), encoding="latin-1") as f:

@@ -25,6 +25,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from progress import Progress  # noqa: E402
 
 # Lexicographer file numbers of the verb files and the act each one seeds.
 # Change, creation, competition, emotion, social life, states and weather
@@ -94,6 +96,8 @@ GIVE_WITH_FRAME = 17
 THING_FILES = {5, 6, 8, 13, 17, 20, 27}
 # Noun files of those who act: animals, groups and people.
 ANIMATE_FILES = {5, 14, 18}
+# Noun file of people.
+PERSON_FILE = 18
 # Noun file of the body.
 BODY_FILE = 8
 # Noun file of places.
@@ -415,12 +419,23 @@ def proper_lemmas(synsets):
     for _, words, _, _ in synsets.values():
         for word in words:
             word = re.sub(r"\(.*\)$", "", word)
-            lemma = word.lower()
-            if word == lemma:
+            lemma = text(word.lower())
+            if word.lower() == word:
                 seen_lower.add(lemma)
             elif word[0].isupper():
                 seen_upper.add(lemma)
     return seen_upper - seen_lower
+
+
+def peoples(wordnet, synsets):
+    """Capitalised nouns of people that are no one person (Kurd, Hutu,
+    Englander): common nouns with a plural, "the Kurds"."""
+    instances = {re.sub(r"\(.*\)$", "", w).lower() for w in synsets[""][1]}
+    out = set()
+    for lemma, offsets in read_index(wordnet, "noun"):
+        if synsets[offsets[0]][0] == PERSON_FILE and lemma not in instances:
+            out.add(text(lemma))
+    return out
 
 
 def irregular_verbs():
@@ -574,7 +589,7 @@ def build(wordnet, words_file=None):
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
     # their singular only.
     noun_synsets = read_data(wordnet, "noun")
-    proper = proper_lemmas(noun_synsets)
+    proper = proper_lemmas(noun_synsets) - peoples(wordnet, noun_synsets)
     noun_lemmas = usable_lemmas(wordnet, "noun")
     noun_set = set(noun_lemmas)
     things, animate, abstract, body = set(), set(), set(), set()
@@ -730,6 +745,14 @@ def written_analyses(form, analyses):
     return analyses[:1] + own[:1]
 
 
+def bends(last, words):
+    """Whether a multi-word entry ending in `last` would bend the tokenizer's
+    bridges: `last` is a word of its own, or begins with one of at least
+    three letters, which the text may hold where the entry's words end (NEW
+    YORKER and "New York", NATURAL RESOURCESES and "natural resources")."""
+    return last in words or any(last[:n] in words for n in range(3, len(last)))
+
+
 def write_streams(path, lex, closed, closed_words, names):
     """Writes streams.txt; returns the counts of entries, forms, data and
     left-out multi-word entries."""
@@ -762,7 +785,7 @@ def write_streams(path, lex, closed, closed_words, names):
         for form, pos in lex.order:
             if form in closed_words and not (pos == "VERB" and form in KEEPS_VERB):
                 continue
-            if "-" in form or (" " in form and form.rpartition(" ")[2] in words):
+            if "-" in form or (" " in form and bends(form.rpartition(" ")[2], words)):
                 dropped += 1
                 continue
             for analysis in written_analyses(form, lex.forms[(form, pos)]):
@@ -924,13 +947,19 @@ def main(argv):
             sys.stderr.write("No WordNet database in %s (install wordnet-base)\n" % args.wordnet)
             return 1
     start = time.time()
+    progress = Progress(4, "steps (WordNet read, streams.txt, Acts.js, scripts)")
+    progress.update(0)
     lex, closed, closed_words, names, seed_acts, nouns = build(args.wordnet, args.words)
+    progress.update(1)
     entries, forms, data, dropped = write_streams(os.path.join(args.kit, "streams.txt"), lex,
                                          closed, closed_words, names)
+    progress.update(2)
     phrasal = {lemma for lemma in seed_acts if " " in lemma}
     acts, only_do = write_acts(os.path.join(args.kit, "Conceptual Analysis", "Functions",
                                             "Acts.js"), seed_acts, phrasal, nouns)
+    progress.update(3)
     write_scripts(args.kit)
+    progress.finish()
     size = os.path.getsize(os.path.join(args.kit, "streams.txt"))
     print("Lexicon: %d entries, %d forms, %d distinct data, %.1f MB, %d names; %d verb lemmas"
           " with a reading, %d of them only DO; %d multi-word entries left out; made in %.1f s"
