@@ -121,6 +121,25 @@ class DatumTest(unittest.TestCase):
                                  "regrew": ("REGROW", "PAST")})
 
 
+class NounSetTest(unittest.TestCase):
+    def test_a_set_holds_its_nouns_and_few_others(self):
+        nouns = ["N%d" % i for i in range(2000)]
+        text = lex.noun_set(nouns)
+        self.assertTrue(all(lex.in_noun_set(text, n) for n in nouns))
+        others = ["M%d" % i for i in range(20000)]
+        found = sum(lex.in_noun_set(text, n) for n in others)
+        # Sixteen bits and eleven hashes a noun: about one in two thousand.
+        self.assertLess(found, 40)
+        self.assertNotIn("`", text)
+        self.assertNotIn("\\", text)
+
+    def test_the_hash_is_fnv_1a(self):
+        # The values inSet computes in the kit's scripts (Verb.js).
+        self.assertEqual(lex.fnv(""), 2166136261)
+        self.assertEqual(lex.fnv("a"), 0xE40C292C)
+        self.assertEqual(lex.fnv("foobar"), 0xBF9CF968)
+
+
 class StreamsTest(unittest.TestCase):
     def write(self, lexicon, closed=(), names=()):
         with tempfile.TemporaryDirectory() as work:

@@ -823,6 +823,51 @@ def more_names(words_file, synsets, known):
     return names
 
 
+# A noun set is a Bloom filter written as text, "BITS HASHES DIGITS", six
+# bits to a digit of SET_DIGITS: a list of the nouns themselves made every
+# script that reads one several hundred kilobytes longer, and the scripts run
+# for every node. Sixteen bits and eleven hashes a noun take about one noun
+# in two thousand that is not in the set for one that is.
+SET_DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+SET_BITS_PER_NOUN = 16
+SET_HASHES = 11
+
+
+def fnv(text):
+    """FNV-1a, 32 bits, over the text's character codes (as inSet computes it)."""
+    h = 2166136261
+    for c in text:
+        h = ((h ^ ord(c)) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def set_bits(word, size, hashes):
+    first, step = fnv(word), fnv(word + "#") | 1
+    return [(first + i * step) % size for i in range(hashes)]
+
+
+def noun_set(words):
+    words = sorted(set(words))
+    size = max(6, len(words) * SET_BITS_PER_NOUN)
+    size += -size % 6
+    bits = bytearray(size)
+    for word in words:
+        for bit in set_bits(word, size, SET_HASHES):
+            bits[bit] = 1
+    digits = "".join(SET_DIGITS[sum(bits[i + b] << b for b in range(6))]
+                     for i in range(0, size, 6))
+    return "%d %d %s" % (size, SET_HASHES, digits)
+
+
+def in_noun_set(text, word):
+    """Whether a set written by noun_set holds `word` (inSet in Verb.js)."""
+    size, hashes, digits = text.split(" ")
+    for bit in set_bits(word, int(size), int(hashes)):
+        if not (SET_DIGITS.index(digits[bit // 6]) >> (bit % 6)) & 1:
+            return False
+    return True
+
+
 def write_acts(path, seed_acts, phrasal, nouns):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
@@ -870,10 +915,8 @@ def write_acts(path, seed_acts, phrasal, nouns):
                  ("ABSTRACT", "Nouns none of whose senses is a thing, someone or a place"),
                  ("BODY", "Nouns whose first sense is a part of the body"))
         for (name, what), lemmas in zip(lists, nouns):
-            out.write("// %s, one per line.\n" % what)
-            out.write("var %s = `\n" % name)
-            out.write("\n".join(sorted(lemma.upper() for lemma in lemmas)))
-            out.write("\n`;\n")
+            out.write("// %s, as a set for inSet (Verb.js).\n" % what)
+            out.write("var %s = `%s`;\n" % (name, noun_set(lemma.upper() for lemma in lemmas)))
     return len(lines), only_do
 
 

@@ -6,11 +6,34 @@
 
 var MODAL_TIMES = {WILL: "FUTURE", SHALL: "FUTURE"};
 
+// Whether a noun set of Acts.js (a Bloom filter, "BITS HASHES DIGITS", six
+// bits to a digit) holds a word; about one word in two thousand that is not
+// in the set is found in it too.
+var SET_DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+function fnv(text) {
+  var h = 2166136261;
+  for (var i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 16777619) >>> 0;
+  return h;
+}
+
+function inSet(set, word) {
+  var a = set.indexOf(" "), b = set.indexOf(" ", a + 1);
+  var size = +set.substring(0, a), hashes = +set.substring(a + 1, b);
+  var first = fnv(word), step = (fnv(word + "#") | 1) >>> 0;
+  for (var i = 0; i < hashes; i++) {
+    var bit = (first + i * step) % size;
+    var digit = SET_DIGITS.indexOf(set.charAt(b + 1 + Math.floor(bit / 6)));
+    if (!((digit >> (bit % 6)) & 1)) return false;
+  }
+  return true;
+}
+
 // Whether a noun phrase names a thing one can touch (THINGS in Acts.js).
 function isThing(text) {
   var p = parsePredicate(text || "");
   return !!p && p.primitive == "PP" && p.roles.CLASS !== undefined &&
-         THINGS.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
+         inSet(THINGS, p.roles.CLASS);
 }
 
 // Whether a subject may be someone who acts: a person's pronoun, a name,
@@ -26,7 +49,7 @@ function isAnimate(text) {
   if (p.primitive != "PP") return false;
   if (p.roles.PRONOUN !== undefined) return !THING_PRONOUNS[p.roles.PRONOUN];
   if (p.roles.CLASS === undefined) return true;
-  return ANIMATE.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
+  return inSet(ANIMATE, p.roles.CLASS);
 }
 
 // Whether a noun phrase names a part of someone's body, with a possessive
@@ -36,7 +59,7 @@ function isBodyPart(text) {
   if (!p || p.primitive != "PP" || p.roles.CLASS === undefined) return false;
   var owner = parsePredicate(p.roles.OWNER || "");
   return !!owner && owner.roles.PRONOUN !== undefined &&
-         BODY.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
+         inSet(BODY, p.roles.CLASS);
 }
 
 // Whether a noun phrase names something abstract: a noun none of whose
@@ -44,7 +67,7 @@ function isBodyPart(text) {
 function isAbstract(text) {
   var p = parsePredicate(text || "");
   return !!p && p.primitive == "PP" && p.roles.CLASS !== undefined &&
-         ABSTRACT.indexOf("\n" + p.roles.CLASS + "\n") >= 0;
+         inSet(ABSTRACT, p.roles.CLASS);
 }
 
 // The readings of a verb lemma in the verb table (Acts.js): slot letter
