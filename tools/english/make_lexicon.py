@@ -868,9 +868,22 @@ def in_noun_set(text, word):
     return True
 
 
+# One letter for each act in the verb table (ACT_CODES in Verb.js reads
+# them back): the table is part of every script that reads a verb's act.
+ACT_CODES = {"ATRANS": "A", "ATTEND": "T", "EXPEL": "E", "GRASP": "G", "INGEST": "I",
+             "MBUILD": "B", "MOVE": "V", "MTRANS": "M", "PROPEL": "L", "PTRANS": "P",
+             "SPEAK": "S", "DO": "D"}
+
+
+def act_code(act):
+    if act not in ACT_CODES:
+        raise SystemExit("%s is no act of the kit (tools/english/verb_acts.txt)" % act)
+    return ACT_CODES[act]
+
+
 def write_acts(path, seed_acts, phrasal, nouns):
     """Writes the verb table as one text, a line per lemma:
-    LEMMA=slot:ACT ...;changes, the slots in SLOT_ORDER, the changes the
+    LEMMA=slot letter and act code ...;changes, the slots in SLOT_ORDER, the changes the
     hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
     to every slot of the lemma but j and k (all slots but those when
     WordNet has none); written
@@ -898,15 +911,16 @@ def write_acts(path, seed_acts, phrasal, nouns):
         readings, changes = table[lemma]
         if " " in lemma and lemma not in phrasal:
             continue
-        pairs = " ".join("%s:%s" % (slot, readings[slot]) for slot in SLOT_ORDER
-                         if slot in readings)
+        pairs = "".join(slot + act_code(readings[slot]) for slot in SLOT_ORDER
+                        if slot in readings)
         only_do += all(act == "DO" for act in readings.values())
         lines.append("%s=%s%s" % (lemma.upper(), pairs, ";" + " ".join(changes) if changes else ""))
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="latin-1", newline="\n") as out:
         out.write("// Made by tools/english/make_lexicon.py from WordNet and\n")
         out.write("// tools/english/verb_acts.txt; do not edit. One line per verb lemma:\n")
-        out.write("// LEMMA=slot:ACT ...;frame changes (see readingsOf in Verb.js).\n")
+        out.write("// LEMMA=slot letter and act code...;frame changes (see readingsOf in\n")
+        out.write("// Verb.js; ACT_CODES there names the acts).\n")
         out.write("var ACTS = `\n")
         out.write("\n".join(lines))
         out.write("\n`;\n")

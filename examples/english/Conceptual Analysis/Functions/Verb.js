@@ -70,21 +70,27 @@ function isAbstract(text) {
          inSet(ABSTRACT, p.roles.CLASS);
 }
 
-// The readings of a verb lemma in the verb table (Acts.js): slot letter
-// (i no object, t object, d two objects, c clause, v infinitive, g -ing,
-// p an object that is a thing when the t reading is an act of the mind, w
-// a receiver and a "with" phrase, o an object and an infinitive, j and k
-// no object and an object when a thing is the subject, a an abstract object
-// when the t reading is done to bodies or things) to act, and the frame
-// changes. Null for a lemma the table does not have.
+// The acts of the verb table's one-letter codes.
+var ACT_CODES = {A: "ATRANS", T: "ATTEND", E: "EXPEL", G: "GRASP", I: "INGEST", B: "MBUILD",
+                 V: "MOVE", M: "MTRANS", L: "PROPEL", P: "PTRANS", S: "SPEAK", D: "DO"};
+
+// The readings of a verb lemma in the verb table (Acts.js): slot letter (i
+// no object, t object, d two objects, c clause, v infinitive, g -ing, p an
+// object that is a thing when the t reading is an act of the mind, w a
+// receiver and a "with" phrase, o an object and an infinitive, b an object
+// and a bare infinitive, j and k no object and an object when a thing is the
+// subject, a an abstract object when the t reading is done to bodies or
+// things) to act, and the frame changes. Null for a lemma the table does not
+// have.
 function readingsOf(lemma) {
   var at = ACTS.indexOf("\n" + lemma + "=");
   if (at < 0) return null;
   var end = ACTS.indexOf("\n", at + 1);
   var parts = ACTS.substring(at + lemma.length + 2, end).split(";");
   var out = {acts: {}, changes: parts[1] ? parts[1].split(" ") : []};
-  var pairs = parts[0].split(" ");
-  for (var i = 0; i < pairs.length; i++) out.acts[pairs[i].charAt(0)] = pairs[i].substring(2);
+  for (var i = 0; i + 1 < parts[0].length; i += 2) {
+    out.acts[parts[0].charAt(i)] = ACT_CODES[parts[0].charAt(i + 1)];
+  }
   return out;
 }
 
