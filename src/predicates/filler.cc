@@ -217,10 +217,11 @@ void CFiller::ReadPart(const std::string& part) {
   text_ = part;
 }
 
-std::size_t PairEnd(const std::string& text, std::size_t from,
-                    bool* open_quote) {
+std::size_t PairEnd(const std::string& text, std::size_t from, bool* open_quote,
+                    bool* balanced) {
   int depth = 0;
   bool quoted = false;
+  bool in_order = true;
   std::size_t end = from;
   for (; end < text.size(); ++end) {
     const char c = text[end];
@@ -230,13 +231,14 @@ std::size_t PairEnd(const std::string& text, std::size_t from,
       if (c == '[') {
         ++depth;
       } else if (c == ']') {
-        --depth;
+        if (--depth < 0) in_order = false;
       } else if ((c == '/' || c == '\n') && depth == 0) {
         break;
       }
     }
   }
   if (open_quote != nullptr) *open_quote = quoted;
+  if (balanced != nullptr) *balanced = in_order && depth == 0;
   return end;
 }
 

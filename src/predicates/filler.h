@@ -59,9 +59,10 @@ bool IsComparisonKind(FillerKind kind);
 // Where the role-filler pair starting at `from` in a pair list ends: the
 // first "/" or line feed outside quotes and brackets, or the text's size
 // when there is none. `open_quote`, when given, tells whether a quote was
-// left open at the end of the scan.
+// left open at the end of the scan; `balanced`, whether the brackets the
+// scan passed outside quotes were closed in order and all closed.
 std::size_t PairEnd(const std::string& text, std::size_t from,
-                    bool* open_quote = nullptr);
+                    bool* open_quote = nullptr, bool* balanced = nullptr);
 
 // "=" EqualTo, "<" LessThan, ">" GreaterThan, "!" Not; any other text Literal.
 FillerKind FillerKindFromOperator(const std::string& sign);

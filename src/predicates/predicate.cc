@@ -305,22 +305,9 @@ namespace {
 // open, no quote left open. Such a text never ends a pair early, and what
 // follows it is read as if it were not there.
 bool ClosedPiece(const std::string& text) {
-  int depth = 0;
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '\'') {
-      quoted = !quoted;
-    } else if (!quoted) {
-      if (c == '[') {
-        ++depth;
-      } else if (c == ']') {
-        if (--depth < 0) return false;
-      } else if ((c == '/' || c == '\n') && depth == 0) {
-        return false;
-      }
-    }
-  }
-  return depth == 0 && !quoted;
+  bool open_quote = false, balanced = false;
+  return PairEnd(text, 0, &open_quote, &balanced) == text.size() &&
+         !open_quote && balanced;
 }
 
 // Whether `filler`, read from `text`, is a nested predicate that prints as
