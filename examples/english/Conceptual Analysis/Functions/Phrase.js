@@ -41,9 +41,9 @@ function isTimePhrase(text) {
 // A phrase such as "on Sunday" or "in the morning" tells when.
 var TIME_PREPS = {ON: 1, IN: 1, AT: 1, DURING: 1};
 
-function isTimeOf(pp) {
-  if (!TIME_PREPS[pp.roles.PREP]) return false;
-  var p = parsePredicate(pp.roles.VALUE || "");
+function isTimeOf(prep, value) {
+  if (!TIME_PREPS[prep]) return false;
+  var p = parsePredicate(value || "");
   return !!(p && p.primitive == "PP" && TIME_NOUNS[p.roles.CLASS]);
 }
 
@@ -239,7 +239,7 @@ function verbPhrase(k, shape) {
       break;
     case "VG PREP NP": case "VG ADV NP":
       // "work on" and "Sunday" are a verb and a time, not a verb and its object.
-      ok = !isTimeOf({roles: {PREP: particleOf(k[1]), VALUE: k[2].pred}}) &&
+      ok = !isTimeOf(particleOf(k[1]), k[2].pred) &&
            put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", "PHRASAL") &&
            put(vp, "S_OBJ", k[2].pred);
       break;
@@ -263,7 +263,8 @@ function verbPhrase(k, shape) {
       // "of" belongs to the noun before it (a glass of milk).
       var pp = parsePredicate(k[1].pred);
       ok = pp && pp.roles.PREP != "OF" &&
-           put(vp, "P_" + (isTimeOf(pp) ? "WHEN" : pp.roles.PREP), pp.roles.VALUE);
+           put(vp, "P_" + (isTimeOf(pp.roles.PREP, pp.roles.VALUE) ? "WHEN" : pp.roles.PREP),
+               pp.roles.VALUE);
       break;
     }
     case "VP ADV":

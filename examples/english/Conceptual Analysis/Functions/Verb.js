@@ -13,7 +13,9 @@ var SET_DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
 
 function fnv(text) {
   var h = 2166136261;
-  for (var i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 16777619) >>> 0;
+  for (var i = 0; i < text.length; i++) {
+    h = Math.imul(h ^ text.charCodeAt(i), 16777619) >>> 0;
+  }
   return h;
 }
 
@@ -29,12 +31,15 @@ function inSet(set, word) {
   return true;
 }
 
-// Whether a noun phrase names a thing one can touch (THINGS in Acts.js).
-function isThing(text) {
+// Whether a noun phrase is a common noun that a noun set of Acts.js holds.
+function classIn(set, text) {
   var p = parsePredicate(text || "");
   return !!p && p.primitive == "PP" && p.roles.CLASS !== undefined &&
-         inSet(THINGS, p.roles.CLASS);
+         inSet(set, p.roles.CLASS);
 }
+
+// Whether a noun phrase names a thing one can touch (THINGS in Acts.js).
+function isThing(text) { return classIn(THINGS, text); }
 
 // Whether a subject may be someone who acts: a person's pronoun, a name,
 // or a noun of an animal, a group or a person (ANIMATE in Acts.js); for
@@ -64,11 +69,7 @@ function isBodyPart(text) {
 
 // Whether a noun phrase names something abstract: a noun none of whose
 // senses is a thing, someone or a place (ABSTRACT in Acts.js): the rules.
-function isAbstract(text) {
-  var p = parsePredicate(text || "");
-  return !!p && p.primitive == "PP" && p.roles.CLASS !== undefined &&
-         inSet(ABSTRACT, p.roles.CLASS);
-}
+function isAbstract(text) { return classIn(ABSTRACT, text); }
 
 // The acts of the verb table's one-letter codes.
 var ACT_CODES = {A: "ATRANS", T: "ATTEND", E: "EXPEL", G: "GRASP", I: "INGEST", B: "MBUILD",
