@@ -180,13 +180,31 @@ def prepare(kit, work, binary):
         shutil.copy(os.path.join(work, name), os.path.join(kit, name))
 
 
-def begun(work):
-    """How many test cases a part's log has begun so far."""
-    try:
-        with open(os.path.join(work, "QuenlixOutput.txt"), encoding="latin-1") as f:
-            return f.read().count("Evaluating: ")
-    except OSError:
-        return 0
+class Begun:
+    """Counts the test cases a part's log has begun, reading only what the
+    log has gained since the last count."""
+
+    MARK = b"Evaluating: "
+
+    def __init__(self, work):
+        self.path = os.path.join(work, "QuenlixOutput.txt")
+        self.read = 0
+        self.count = 0
+        self.tail = b""
+
+    def __call__(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.read)
+                new = f.read()
+        except OSError:
+            return self.count
+        self.read += len(new)
+        # A mark split between two reads is counted once it is whole.
+        text = self.tail + new
+        self.count += text.count(self.MARK)
+        self.tail = text[-(len(self.MARK) - 1):]
+        return self.count
 
 
 def run_parts(kit, header, cases, binary, jobs, scratch):
@@ -216,8 +234,9 @@ def run_parts(kit, header, cases, binary, jobs, scratch):
         errors.close()
         parts.append(work)
     progress = Progress(len(cases), "sentences")
+    counts = [Begun(work) for work in parts]
     while any(p.poll() is None for p in procs):
-        progress.update(sum(begun(work) for work in parts))
+        progress.update(sum(count() for count in counts))
         time.sleep(0.5)
     progress.finish()
     for work in parts:
