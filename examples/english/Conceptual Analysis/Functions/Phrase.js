@@ -160,6 +160,25 @@ function nounPhrase(k, shape) {
       who.roles.REL = k[2].pred;
       return makePredicate("PP", who.roles);
     }
+    case "NP WH NP VP": case "NP COMP NP VP": {
+      // A relative clause on the object (the necklace that she had seen):
+      // its verb phrase takes the noun phrase as object and keeps its own
+      // subject (S_RELSUBJ) for withoutRelative.
+      var seen = parsePredicate(k[0].pred);
+      var clause = verbPhraseOf(k[3].pred);
+      if (!seen || seen.primitive != "PP" || seen.roles.CLASS === undefined ||
+          seen.roles.REL !== undefined || !clause || clause.roles.CONJ !== undefined ||
+          clause.roles.S_STATE !== undefined || clause.roles.S_OBJ !== undefined ||
+          clause.roles.S_IOBJ !== undefined) {
+        return "";
+      }
+      if (k[1].pos == "WH" && !(k[1].data in {WHO: 1, WHICH: 1})) return "";
+      clause.roles.S_OBJ = k[0].pred;
+      clause.roles.S_RELSUBJ = k[2].pred;
+      if (k[1].pos == "COMP") clause.roles.S_RELTHAT = "YES";
+      seen.roles.REL = makePredicate("DO", clause.roles);
+      return makePredicate("PP", seen.roles);
+    }
     case "NP PUNCT NP CONJ NP": {
       if (k[1].spelling != ",") return "";
       var conj = dataFields(k[3].data)[0];
@@ -296,8 +315,9 @@ function verbPhrase(k, shape) {
       // A complement clause, with or without "that" and an indirect object.
       var last = k[k.length - 1];
       if (last.pos != "CLAUSE" || last.pred.indexOf("MODE:QUESTION") >= 0) return "";
-      ok = put(vp, "S_THAT", last.pred) && (k.length < 3 || k[1].pos != "NP" ||
-                                            put(vp, "S_IOBJ", k[1].pred));
+      ok = put(vp, "S_THAT", last.pred) &&
+           (k.length < 3 || k[1].pos != "NP" ||
+            put(vp, "S_IOBJ", k[1].pred));
     }
   }
   return ok ? makePredicate("DO", vp.roles) : "";
@@ -384,7 +404,17 @@ function withoutRelative(text) {
   var rel = p.roles.REL;
   delete p.roles.REL;
   var np = makePredicate("PP", p.roles);
-  relatives.push(resolve(rel, np, "clause"));
+  var done = verbPhraseOf(rel);
+  if (done && done.roles.S_RELSUBJ !== undefined) {
+    // A relative clause on the object: the noun phrase is its object.
+    var subject = done.roles.S_RELSUBJ;
+    delete done.roles.S_RELSUBJ;
+    delete done.roles.S_RELTHAT;
+    done.roles.S_OBJ = np;
+    relatives.push(resolve(makePredicate("DO", done.roles), subject, "clause"));
+  } else {
+    relatives.push(resolve(rel, np, "clause"));
+  }
   return np;
 }
 
@@ -446,7 +476,7 @@ function purposeOf(text, subject) {
 
 // A state: the subject's PP with the adjective, class or place and a time.
 function state(r, subject, time) {
-  var s = parsePredicate(subject || "");
+  var s = parsePredicate(withoutRelative(subject) || "");
   if (!s || s.primitive != "PP" || r.S_OBJ !== undefined) return null;
   var colon = r.S_STATE.indexOf(":");
   var role = r.S_STATE.substring(0, colon), value = r.S_STATE.substring(colon + 1);
@@ -512,6 +542,15 @@ function action(r, subject, how) {
   }
   var readings = readingsOf(lemma);
   if (!readings) return null;
+  // Only someone is told something in a clause (read the book that she
+  // wrote is a relative clause); after a verb that takes a "that" clause,
+  // someone and "that" begin the clause (told the children that she left),
+  // not a relative clause on them.
+  if (r.S_THAT !== undefined && r.S_IOBJ !== undefined && !isAnimate(r.S_IOBJ)) return null;
+  if (r.S_OBJ !== undefined && r.S_OBJ.indexOf("S_RELTHAT:YES") >= 0 &&
+      readings.acts.c !== undefined && isAnimate(r.S_OBJ)) {
+    return null;
+  }
   var passive = r.VOICE == "PASSIVE";
   var letters = slotLetters(r, passive), name;
   for (var i = 0; i < letters.length && !name; i++) name = readings.acts[letters.charAt(i)];
