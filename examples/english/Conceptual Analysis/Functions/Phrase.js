@@ -160,22 +160,25 @@ function nounPhrase(k, shape) {
       who.roles.REL = k[2].pred;
       return makePredicate("PP", who.roles);
     }
-    case "NP WH NP VP": case "NP COMP NP VP": {
+    case "DET NOM WH NP VP": case "DET NOM COMP NP VP":
+    case "POSS NOM WH NP VP": case "POSS NOM COMP NP VP": {
       // A relative clause on the object (the necklace that she had seen):
       // its verb phrase takes the noun phrase as object and keeps its own
-      // subject (S_RELSUBJ) for withoutRelative.
-      var seen = parsePredicate(k[0].pred);
-      var clause = verbPhraseOf(k[3].pred);
-      if (!seen || seen.primitive != "PP" || seen.roles.CLASS === undefined ||
-          seen.roles.REL !== undefined || !clause || clause.roles.CONJ !== undefined ||
+      // subject (S_RELSUBJ) for withoutRelative. The grammar gives it only
+      // to a noun with a determiner or owner, which keeps the trees of
+      // "told John that Tom saw..." few (the Earley parser stops at 200).
+      var text = nounPhrase(k.slice(0, 2), k[0].pos + " NOM");
+      var seen = parsePredicate(text);
+      var clause = verbPhraseOf(k[4].pred);
+      if (!seen || seen.primitive != "PP" || !clause || clause.roles.CONJ !== undefined ||
           clause.roles.S_STATE !== undefined || clause.roles.S_OBJ !== undefined ||
           clause.roles.S_IOBJ !== undefined) {
         return "";
       }
-      if (k[1].pos == "WH" && !(k[1].data in {WHO: 1, WHICH: 1})) return "";
-      clause.roles.S_OBJ = k[0].pred;
-      clause.roles.S_RELSUBJ = k[2].pred;
-      if (k[1].pos == "COMP") clause.roles.S_RELTHAT = "YES";
+      if (k[2].pos == "WH" && !(k[2].data in {WHO: 1, WHICH: 1})) return "";
+      clause.roles.S_OBJ = text;
+      clause.roles.S_RELSUBJ = k[3].pred;
+      if (k[2].pos == "COMP") clause.roles.S_RELTHAT = "YES";
       seen.roles.REL = makePredicate("DO", clause.roles);
       return makePredicate("PP", seen.roles);
     }
