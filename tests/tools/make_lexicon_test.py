@@ -121,6 +121,39 @@ class DatumTest(unittest.TestCase):
                                  "regrew": ("REGROW", "PAST")})
 
 
+class SenseActTest(unittest.TestCase):
+    def test_the_tree_above_a_sense_refines_its_files_act(self):
+        def synset(lexfile, definition, hypernym):
+            return (lexfile, [], {}, definition, hypernym)
+        synsets = {
+            "01831549": synset(38, "move so as to change position", ""),
+            "00109660": synset(30, "undergo a change", ""),
+            "02199608": synset(40, "transfer possession", ""),
+            "01206236": synset(35, "make physical contact", ""),
+            "00173338": synset(30, "remove something concrete", ""),
+            "shake": synset(38, "move or cause to move back and forth", "01831549"),
+            "fidget": synset(38, "move restlessly", "shake"),
+            "leap": synset(38, "move forward by leaps and bounds", "01831549"),
+            "unfasten": synset(35, "become undone", "00109660"),
+            "misspend": synset(42, "spend time badly", "02199608"),
+            "drive": synset(32, "operate a vehicle", "01206236"),
+            "hull": synset(30, "remove the hulls from", "00173338"),
+            "strip": synset(30, "take off the surface", "00173338"),
+        }
+        cases = [("fidget", "MOVE"), ("leap", "PTRANS"), ("unfasten", "DO"),
+                 ("misspend", "DO"), ("drive", "MTRANS"), ("hull", "DO"),
+                 ("strip", "PTRANS")]
+        for offset, act in cases:
+            with self.subTest(sense=offset):
+                lexfile, _, _, definition, _ = synsets[offset]
+                self.assertEqual(lex.sense_act(lexfile, set(), definition,
+                                               lex.general_act(offset, synsets)), act)
+        # A loop in the tree ends the walk.
+        synsets["a"] = synset(38, "go", "b")
+        synsets["b"] = synset(38, "go", "a")
+        self.assertIsNone(lex.general_act("a", synsets))
+
+
 class WordsWordNetLacksTest(unittest.TestCase):
     def test_ordinals_and_decades_written_with_digits(self):
         self.assertEqual([lex.ordinal(n) for n in (1, 2, 3, 4, 11, 12, 13, 21, 22, 101, 111,

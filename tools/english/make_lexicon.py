@@ -152,6 +152,95 @@ EXPEL_WORDS = {"excrete", "discharge", "expel", "sweat", "bleed", "vomit", "spit
                "urinate", "defecate", "exhale", "sneeze", "cough", "ejaculate",
                "secrete", "shed", "emit"}
 
+# Verb synsets (WordNet 3.0 offsets) whose meaning decides the act of every
+# sense below them in the hypernym tree: the nearest one above a sense wins.
+# A lexicographer file is coarse (verb.motion holds fidget and stop, verb.
+# contact holds set down and cover), and the tree tells them apart.
+GENERAL_ACTS = {
+    "01835514": "PTRANS",  # travel, go, move: change location
+    "01494328": "PTRANS",  # put, set, place, lay
+    "00173338": "PTRANS",  # remove, take away
+    "01421640": "PTRANS",  # insert: put into something
+    "01489483": "PTRANS",  # set down, put down, unload
+    "02016541": "PTRANS",  # enter, go into
+    "02009451": "PTRANS",  # leave, go away
+    "02005966": "PTRANS",  # arrive, come
+    "02232208": "PTRANS",  # transfer: move from one place to another
+    "02077674": "PTRANS",  # bring, take somewhere
+    "01951498": "PTRANS",  # send, direct
+    "01437272": "PTRANS",  # send out
+    "01973143": "PTRANS",  # lower, take down
+    "01974080": "PTRANS",  # raise, lift, elevate
+    "01579171": "PTRANS",  # lift and move elsewhere
+    "01977719": "PTRANS",  # drop: let fall
+    "01831549": "MOVE",  # move: a motion that changes no place
+    "01511724": "PROPEL",  # propel, impel
+    "01871997": "PROPEL",  # push, force
+    "01400062": "PROPEL",  # hit: deal a blow
+    "01410241": "PROPEL",  # strike: deliver a blow
+    "01236182": "PROPEL",  # hit against, collide
+    "01405062": "PROPEL",  # hit: cause to move by striking
+    "01205714": "PROPEL",  # touch, contact
+    "01206236": "PROPEL",  # touch: make contact
+    "01552537": "PROPEL",  # cut: separate with an instrument
+    "01227693": "PROPEL",  # penetrate, pierce
+    "01610852": "PROPEL",  # cut: make an incision
+    "01508386": "PROPEL",  # throw through the air
+    "01212590": "GRASP",  # seize, clutch
+    "01214283": "GRASP",  # take, get hold of
+    "01216688": "GRASP",  # hold in one's hands
+    "02220479": "ATRANS",  # transfer ownership
+    "02199608": "ATRANS",  # give
+    "02210873": "ATRANS",  # get, acquire
+    "02205290": "ATRANS",  # take into one's possession
+    "02206637": "ATRANS",  # take by force
+    "00740595": "MTRANS",  # communicate thoughts or feelings
+    "00742338": "MTRANS",  # communicate, pass on information
+    "00928648": "MTRANS",  # convey, make known
+    "00940402": "MTRANS",  # express, verbalize
+    "00943855": "MTRANS",  # express, show
+    "00983842": "SPEAK",  # utter sounds
+    "02176286": "SPEAK",  # sound: make a noise
+    "01631552": "MBUILD",  # create by a mental act
+    "02106524": "ATTEND",  # perceive through the senses
+    "01166369": "INGEST",  # eat a meal
+    "01168486": "INGEST",  # eat solid food
+    "01170070": "INGEST",  # drink
+    "00104868": "EXPEL",  # discharge, expel a substance
+    "00126264": "DO",  # change, alter
+    "00109660": "DO",  # change: become different
+    "01617210": "DO",  # make, create
+    "01463981": "DO",  # arrange, put in order
+    "02450505": "DO",  # prevent
+}
+
+# Words of a definition that tell a change of place (leap: move forward by
+# leaps and bounds) under WordNet's motion that changes no place.
+TRAVEL_WORDS = {"forward", "forwards", "along", "across", "through", "away", "toward",
+                "towards", "into", "onto", "ahead", "place", "location", "distance", "path",
+                "course", "route", "corner", "leave", "pass", "flow", "leak", "out",
+                "depart", "around", "about", "room"}
+
+# Emotion, states and weather: their senses keep DO whatever the tree says
+# (spend time badly sits under giving).
+STATE_FILES = {37, 42, 43}
+
+# The acts a sense's file act gives way to when the tree says so. A file
+# with no primitive (DO) takes any act that has one except those of force
+# and the body, which its senses mostly use in a figure (touch someone's
+# heart); the files of communication and of the mind keep their act against
+# bodily ones (drive a car is not touching, ask a favour is no transfer).
+GENERAL_ACT_WINS = {
+    "PTRANS": {"MOVE", "ATRANS", "MTRANS"},
+    "PROPEL": {"PTRANS", "GRASP", "MOVE", "DO", "ATRANS"},
+    "MOVE": {"DO", "EXPEL", "INGEST"},
+    "DO": {"PTRANS", "ATRANS", "MTRANS", "MBUILD", "SPEAK", "ATTEND"},
+    "ATRANS": {"MTRANS", "PTRANS"},
+    "MTRANS": {"SPEAK", "DO"},
+    "MBUILD": {"ATTEND", "MTRANS"},
+    "ATTEND": {"SPEAK", "MTRANS"},
+}
+
 WORDNET_POS = (("noun", "NOUN"), ("verb", "VERB"), ("adj", "ADJ"), ("adv", "ADV"))
 
 # Lemmas made only of letters, blanks, hyphens and apostrophes; single
@@ -319,9 +408,10 @@ def read_exceptions(wordnet, name):
 
 def read_data(wordnet, name):
     """Maps synset offset -> (lexicographer file number, words as written,
-    frames, definition): frames maps a word's 1-based number (0: every word)
-    to the frame numbers of data.verb, and is empty for the other parts of
-    speech; the definition is the gloss without its examples.
+    frames, definition, hypernym): frames maps a word's 1-based number (0:
+    every word) to the frame numbers of data.verb, and is empty for the other
+    parts of speech; the definition is the gloss without its examples; the
+    hypernym is the offset of the first more general synset, or "".
     An instance noun's words are also listed in `instances` of the result's
     "" entry."""
     synsets = {}
@@ -337,25 +427,54 @@ def read_data(wordnet, name):
             at = 4 + 2 * count
             pointers = int(fields[at])
             frames = {}
+            hypernym = ""
             for i in range(pointers):
-                if fields[at + 1 + 4 * i] == "@i":
+                symbol = fields[at + 1 + 4 * i]
+                if symbol == "@i":
                     instances.update(words)
+                elif symbol == "@" and not hypernym:
+                    hypernym = fields[at + 2 + 4 * i]
             at += 1 + 4 * pointers
             if name == "verb" and at < len(fields):
                 for i in range(int(fields[at])):
                     frame, word = int(fields[at + 2 + 3 * i]), int(fields[at + 3 + 3 * i], 16)
                     frames.setdefault(word, []).append(frame)
             definition = gloss.partition('"')[0].rstrip("; \n")
-            synsets[fields[0]] = (int(fields[1]), words, frames, definition)
-    synsets[""] = (0, sorted(instances), {}, "")
+            synsets[fields[0]] = (int(fields[1]), words, frames, definition, hypernym)
+    synsets[""] = (0, sorted(instances), {}, "", "")
     return synsets
 
 
-def sense_act(lexfile, numbers, definition):
-    """The act of one verb sense: its lexicographer file's, made finer by
-    its frames and the words of its definition."""
+def general_act(offset, synsets):
+    """The act of the nearest synset of GENERAL_ACTS at or above a sense in
+    the hypernym tree, or None."""
+    for _ in range(len(synsets)):
+        if not offset:
+            return None
+        if offset in GENERAL_ACTS:
+            return GENERAL_ACTS[offset]
+        offset = synsets[offset][4]
+    return None
+
+
+def sense_act(lexfile, numbers, definition, general=None):
+    """The act of one verb sense: its lexicographer file's, or the act of
+    the tree above it (general) where that act may replace the file's, made
+    finer by its frames and the words of its definition."""
     act = VERB_FILE_ACTS.get(lexfile, "DO")
+    if lexfile in STATE_FILES:
+        general = None
     words = set(re.findall(r"[a-z]+", definition.lower()))
+    # Outside the body file, a motion that changes no place is MOVE only
+    # when its definition names one (oscillate, nod), not a way of going.
+    if general == "MOVE" and act != "MOVE" and (not words & MOVE_WORDS or
+                                                 words & TRAVEL_WORDS):
+        general = None
+    # Removing the hulls from something moves the hulls, not its object.
+    if general == "PTRANS" and act == "DO" and "from" in words:
+        general = None
+    if general in GENERAL_ACT_WINS.get(act, ()):
+        act = general
     if act == "ATTEND" and not numbers & SOMEBODY_FRAMES:
         return "DO"
     if act == "INGEST" and not words & INGEST_WORDS:
@@ -379,7 +498,7 @@ def sense_readings(lemma, offsets, synsets):
     sense, in WordNet's order, that has a frame with that slot."""
     readings = {}
     for offset in offsets:
-        lexfile, words, frames, definition = synsets[offset]
+        lexfile, words, frames, definition, _ = synsets[offset]
         numbers = [i + 1 for i, w in enumerate(words)
                    if re.sub(r"\(.*\)$", "", w).lower() == lemma]
         slots, sense_frames = set(), set()
@@ -387,7 +506,7 @@ def sense_readings(lemma, offsets, synsets):
             for frame in frames.get(word, []):
                 sense_frames.add(frame)
                 slots.update(FRAME_SLOTS.get(frame, ""))
-        act = sense_act(lexfile, sense_frames, definition)
+        act = sense_act(lexfile, sense_frames, definition, general_act(offset, synsets))
         if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
             readings.setdefault("p", act)
         if ("t" in slots and readings.get("t") in PHYSICAL_ACTS and act not in PHYSICAL_ACTS):
@@ -417,7 +536,7 @@ def sense_readings(lemma, offsets, synsets):
 def proper_lemmas(synsets):
     """Lemmas written only capitalised in the data file (New_York, Paris)."""
     seen_lower, seen_upper = set(), set()
-    for _, words, _, _ in synsets.values():
+    for _, words, _, _, _ in synsets.values():
         for word in words:
             word = re.sub(r"\(.*\)$", "", word)
             lemma = text(word.lower())

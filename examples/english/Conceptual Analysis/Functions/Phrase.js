@@ -303,6 +303,18 @@ function verbPhrase(k, shape) {
   return ok ? makePredicate("DO", vp.roles) : "";
 }
 
+// The prepositions of a way or an end of a motion.
+var PATH_PREPOSITIONS = ["INTO", "ONTO", "FROM", "ACROSS", "ALONG", "THROUGH", "DOWN", "UP",
+                         "PAST", "OUT OF", "TOWARD", "TOWARDS"];
+
+// Whether a verb phrase's roles hold a phrase of such a preposition.
+function hasPath(r) {
+  for (var i = 0; i < PATH_PREPOSITIONS.length; i++) {
+    if (r["P_" + PATH_PREPOSITIONS[i]] !== undefined) return true;
+  }
+  return false;
+}
+
 function copyRoles(roles) {
   var out = {};
   for (var role in roles) out[role] = roles[role];
@@ -537,6 +549,10 @@ function action(r, subject, how) {
   if (letters.charAt(0) == "t" && name == "PTRANS" && !passive && isBodyPart(r.S_OBJ)) {
     name = "MOVE";
   }
+  // A motion that changes no place changes one when a phrase names a way
+  // or an end (the diva swept into the room, the plane streaked across the
+  // sky); "to" names whom a gesture is for (waved to her friends).
+  if (name == "MOVE" && !passive && !isBodyPart(r.S_OBJ) && hasPath(r)) name = "PTRANS";
   // Giving someone something "with" it: the object receives what the
   // "with" phrase names (heaped him with work).
   if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&
