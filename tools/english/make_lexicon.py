@@ -738,12 +738,12 @@ def add_adverbs(lex, adj_lemmas, known):
 
 
 def read_word_list(path):
-    """The lower-case words of a word list (Debian's wamerican), or none."""
+    """The words of a word list (Debian's wamerican), a line each; none when
+    there is no such file."""
     if not path or not os.path.exists(path):
         return []
     with open(path, encoding="latin-1") as f:
-        return [w for w in (line.strip() for line in f)
-                if w.isalpha() and w.isascii() and w.islower()]
+        return [line.strip() for line in f]
 
 
 def add_listed_words(lex, listed, verb_lemmas, noun_lemmas, adj_lemmas, known):
@@ -971,8 +971,9 @@ def build(wordnet, words_file=None):
     known |= closed_words | set(names)
     add_last_words_of_people(lex, people & capitalised, known)
     add_adverbs(lex, adj_lemmas, known)
-    add_listed_words(lex, read_word_list(words_file), verb_lemmas, noun_lemmas, adj_lemmas,
-                     known)
+    add_listed_words(lex, [w for w in read_word_list(words_file)
+                           if w.isalpha() and w.isascii() and w.islower()],
+                     verb_lemmas, noun_lemmas, adj_lemmas, known)
     return lex, closed, closed_words, names, seed_acts, (things, animate, abstract, body)
 
 
@@ -1129,9 +1130,8 @@ def more_names(words_file, synsets, known):
         if (word[:1].isupper() and USABLE_LEMMA.match(word.lower())
                 and word.lower() not in known):
             names.add(word.lower())
-    if words_file and os.path.exists(words_file):
-        with open(words_file, encoding="latin-1") as f:
-            listed = [w.strip() for w in f]
+    listed = read_word_list(words_file)
+    if listed:
         lower = {w for w in listed if w[:1].islower()}
         for w in listed:
             if (w[:1].isupper() and w.isalpha() and w.isascii() and len(w) > 1
