@@ -154,6 +154,81 @@ class SenseActTest(unittest.TestCase):
         self.assertIsNone(lex.general_act("a", synsets))
 
 
+class WordsWordNetLacksTest(unittest.TestCase):
+    def test_ordinals_and_decades_written_with_digits(self):
+        self.assertEqual([lex.ordinal(n) for n in (1, 2, 3, 4, 11, 12, 13, 21, 22, 101, 111,
+                                                   1000)],
+                         ["1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", "22nd",
+                          "101st", "111th", "1000th"])
+        lexicon = lex.Lexicon()
+        lex.add_digit_words(lexicon)
+        self.assertEqual(lexicon.forms[("19th", "ADJ")], [("19TH",)])
+        self.assertEqual(lexicon.forms[("1st", "NOUN")], [("1ST", "SINGULAR")])
+        self.assertEqual(lexicon.forms[("1990s", "NOUN")], [("1990S", "PLURAL")])
+        self.assertEqual(lexicon.forms[("60s", "NOUN")], [("60S", "PLURAL")])
+        for form in ("1001st", "1995s", "2100s", "1th", "11st"):
+            with self.subTest(form=form):
+                self.assertNotIn(form, {f for f, _ in lexicon.forms})
+
+    def test_adverbs_in_ly(self):
+        cases = [("quick", "quickly"), ("inconsolable", "inconsolably"), ("simple", "simply"),
+                 ("happy", "happily"), ("coy", "coyly"),
+                 ("basic", "basically"), ("full", "fully"), ("true", "truly")]
+        for adj, adv in cases:
+            with self.subTest(adj=adj):
+                self.assertEqual(lex.adverb(adj), adv)
+        lexicon = lex.Lexicon()
+        known = {"hopeful", "hopefully", "fancy", "careless"}
+        lex.add_adverbs(lexicon, ["inconsolable", "hopeful", "fancy", "careless", "ice-cold"],
+                        known)
+        # HOPEFULLY is a word already; FANCILY is left to the word list.
+        self.assertEqual(sorted(f for f, _ in lexicon.forms), ["carelessly", "inconsolably"])
+
+    def test_words_of_the_word_list_by_their_parts(self):
+        lexicon = lex.Lexicon()
+        for form, pos, analysis in [
+                ("book", "VERB", ("BOOK", "BASE")), ("booked", "VERB", ("BOOK", "PAST")),
+                ("gassed", "VERB", ("GAS", "PAST", "PARTICIPLE")),
+                ("boxed", "VERB", ("BOX", "PAST")), ("box", "VERB", ("BOX", "BASE")),
+                ("jay", "NOUN", ("JAY", "SINGULAR")), ("jays", "NOUN", ("JAY", "PLURAL")),
+                ("red", "NOUN", ("RED", "SINGULAR")), ("york", "NOUN", ("YORK", "PROPER"))]:
+            lexicon.add(form, pos, analysis)
+        known = {f for f, _ in lexicon.forms} | {"blue", "crater", "crate", "new", "dyslexic",
+                                                 "fancy"}
+        listed = ["overbook", "overbooked", "teargassed", "inbox", "bluejays", "cratered",
+                  "dyslexics", "fancily", "newyork", "oxen", "ox"]
+        lex.add_listed_words(lexicon, listed, ["book", "gas", "box", "teargas"],
+                             ["blue", "jay", "red", "crate", "crater", "new", "york"],
+                             ["blue", "dyslexic", "fancy", "new"], known)
+        added = {form: (pos,) + analyses[0] for (form, pos), analyses in lexicon.forms.items()
+                 if form in listed}
+        # INBOX has no past or -ing form in the list; CRATERED is the past of
+        # a word, not CRATE and RED; YORK is a name, not a noun to join.
+        self.assertEqual(added, {
+            "overbook": ("VERB", "OVERBOOK", "BASE"),
+            "overbooked": ("VERB", "OVERBOOK", "PAST"),
+            "teargassed": ("VERB", "TEARGAS", "PAST", "PARTICIPLE"),
+            "bluejays": ("NOUN", "BLUEJAY", "PLURAL"),
+            "dyslexics": ("NOUN", "DYSLEXIC", "PLURAL"),
+            "fancily": ("ADV", "FANCILY")})
+
+    def test_last_words_of_peoples_left_out_as_multi_word_nouns(self):
+        lexicon = lex.Lexicon()
+        known = {"new", "england", "york", "sri", "lank", "joe", "blog"}
+        lex.add_last_words_of_people(lexicon, {"new englander", "new yorker", "sri lankan",
+                                               "joe bloggs", "kurd"}, known)
+        self.assertEqual(sorted(lexicon.forms),
+                         [("englander", "NOUN"), ("englanders", "NOUN"), ("lankan", "NOUN"),
+                          ("lankans", "NOUN"), ("yorker", "NOUN"), ("yorkers", "NOUN")])
+        self.assertEqual(lexicon.forms[("englanders", "NOUN")], [("ENGLANDER", "PLURAL")])
+
+    def test_a_y_before_a_vowel_is_a_consonant(self):
+        for word, count in [("kayak", 2), ("play", 1), ("player", 2), ("yes", 1), ("happy", 2)]:
+            with self.subTest(word=word):
+                self.assertEqual(lex.syllables(word), count)
+        self.assertEqual(lex.past("kayak"), "kayaked")
+
+
 class NounSetTest(unittest.TestCase):
     def test_a_set_holds_its_nouns_and_few_others(self):
         nouns = ["N%d" % i for i in range(2000)]

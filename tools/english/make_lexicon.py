@@ -252,7 +252,8 @@ VOWELS = "aeiou"
 
 
 def syllables(word):
-    groups = re.findall(r"[aeiouy]+", word)
+    # A y before a vowel is a consonant (kayak, beyond, player).
+    groups = re.findall(r"(?:[aeiou]|y(?![aeiou]))+", word)
     count = len(groups)
     if word.endswith("e") and not word.endswith(("le", "ee")) and count > 1:
         count -= 1
@@ -643,6 +644,195 @@ def prefer_own_bases(lex, senses):
             analyses.insert(0, own[0])
 
 
+def ordinal(n):
+    """The ordinal of n written with digits: 1st, 2nd, 3rd, 11th, 22nd."""
+    if n % 100 in (11, 12, 13):
+        return "%dth" % n
+    return "%d%s" % (n, {1: "st", 2: "nd", 3: "rd"}.get(n % 10, "th"))
+
+
+# The dictionary holds whole words, with no pattern for digits and a suffix,
+# so the ordinals and decades that text writes with digits are written out:
+# 1st to 1000th, the decades '00s to '90s and 1000s to 2090s. WordNet has a
+# few of them (10th, 1990s), which the lexicon leaves out with its other
+# lemmas that hold digits; a number alone is the tokenizer's number token.
+ORDINALS = range(1, 1001)
+DECADES = list(range(0, 100, 10)) + list(range(1000, 2100, 10))
+
+
+def add_digit_words(lex):
+    """Ordinals read as "tenth" does, an adjective and a singular noun (the
+    10th grade, the 1st of the month); decades as plural nouns."""
+    for n in ORDINALS:
+        form = ordinal(n)
+        lex.add(form, "ADJ", (form.upper(),))
+        lex.add(form, "NOUN", (form.upper(), "SINGULAR"))
+    for n in DECADES:
+        form = "%02ds" % n
+        lex.add(form, "NOUN", (form.upper(), "PLURAL"))
+
+
+def add_last_words_of_people(lex, people, known):
+    """Gives the last word of a multi-word noun of people (`people`: those
+    WordNet writes capitalised) the noun's readings when the lexicon leaves
+    the noun out because that word begins with a word (NEW ENGLANDER, SRI
+    LANKAN; see bends), and it is no word of its own but a word and an ending
+    of PEOPLE_ENDINGS: ENGLANDER and LANKAN, with their plurals."""
+    for lemma in sorted(people):
+        last = lemma.rpartition(" ")[2]
+        if (" " not in lemma or last in known or not last.isalpha()
+                or not bends(last, known) or not of_people(last, known)):
+            continue
+        lex.add(last, "NOUN", (last.upper(), "SINGULAR"))
+        lex.add(plural(last), "NOUN", (last.upper(), "PLURAL"))
+        known.update((last, plural(last)))
+
+
+# Endings that make a noun of people from a word (New Englander, Sri Lankan,
+# New Hampshirite).
+PEOPLE_ENDINGS = ("er", "an", "ian", "ite", "ist", "ese", "eer")
+
+
+def of_people(word, known):
+    """Whether the word is a known word with an ending of PEOPLE_ENDINGS,
+    which may replace the word's final e or y."""
+    for ending in PEOPLE_ENDINGS:
+        stem = word[:-len(ending)]
+        if word.endswith(ending) and any(stem + end in known for end in ("", "e", "y")):
+            return True
+    return False
+
+
+def adverb(adj):
+    """The adverb in -ly of an adjective: quickly, ably, simply, happily,
+    basically, fully, truly."""
+    if adj.endswith("le") and len(adj) > 3 and adj[-3] not in VOWELS:
+        return adj[:-1] + "y"
+    if adj.endswith("ic"):
+        return adj + "ally"
+    if adj.endswith("ll"):
+        return adj + "y"
+    if adj.endswith("ue"):
+        return adj[:-1] + "ly"
+    if adj.endswith("y") and len(adj) > 2 and adj[-2] not in VOWELS:
+        return adj[:-1] + "ily"
+    return adj + "ly"
+
+
+# Adjectives with these endings make their adverb in -ly so regularly that
+# the lexicon makes it wherever WordNet lacks it (inconsolably); the adverbs
+# of other adjectives come only from the word list (fancily).
+ADVERB_ENDINGS = ("able", "ible", "ful", "ous", "ent", "ant", "ive", "less")
+
+
+def add_adverbs(lex, adj_lemmas, known):
+    """Adds the adverbs in -ly of the adjectives with ADVERB_ENDINGS that
+    are no word yet."""
+    for adj in adj_lemmas:
+        if " " in adj or "-" in adj or not adj.endswith(ADVERB_ENDINGS):
+            continue
+        form = adverb(adj)
+        if form not in known:
+            lex.add(form, "ADV", (form.upper(),))
+            known.add(form)
+
+
+def read_word_list(path):
+    """The words of a word list (Debian's wamerican), a line each; none when
+    there is no such file."""
+    if not path or not os.path.exists(path):
+        return []
+    with open(path, encoding="latin-1") as f:
+        return [line.strip() for line in f]
+
+
+def add_listed_words(lex, listed, verb_lemmas, noun_lemmas, adj_lemmas, known):
+    """Reads the words of a word list that WordNet lacks in their form, each
+    by the first rule that fits, and adds them; the list gives no part of
+    speech, so the rules guess it from the word's parts:
+      a prefix, or a word that makes a WordNet verb with it, and a verb's
+        form: that form of the whole (OVERBOOKED, TEARGASSED), when the list
+        also has the whole's past or -ing form (INBOX is left alone);
+      the plural of an adjective that is no noun: a plural noun (DYSLEXICS);
+      the adverb in -ly of an adjective (FANCILY);
+      a noun and a noun of three letters or more: the last one's form of
+        the whole (BLUEJAYS, BASEMAN), unless the word is an inflection of
+        a known word (CRATERED is not CRATE and RED).
+    Words of two letters or fewer are left alone."""
+    listed_set = set(listed)
+    before = set(known)
+    verbs = set(verb_lemmas)
+    verb_forms = {}
+    for (form, pos), analyses in lex.forms.items():
+        if pos == "VERB" and " " not in form:
+            for analysis in analyses:
+                if set(analysis[1:]) & {"PAST", "PARTICIPLE", "GERUND"}:
+                    verb_forms.setdefault(analysis[0].lower(), []).append(form)
+    nouns = {n for n in noun_lemmas if n.isalpha()}
+    adjectives = [a for a in adj_lemmas if a.isalpha()]
+    plurals = {plural(a): a for a in adjectives if a not in nouns}
+    adverbs = {adverb(a): a for a in adjectives}
+    for word in listed:
+        if word in known or len(word) < 3:
+            continue
+        reading = listed_verb(lex, word, verbs, verb_forms, listed_set)
+        if reading is None and word in plurals:
+            reading = ("NOUN", (plurals[word].upper(), "PLURAL"))
+        if reading is None and word in adverbs:
+            reading = ("ADV", (word.upper(),))
+        if reading is None and not inflects(word, before):
+            reading = listed_noun(lex, word, nouns)
+        if reading is not None:
+            lex.add(word, reading[0], reading[1])
+            known.add(word)
+
+
+def listed_verb(lex, word, verbs, verb_forms, listed):
+    """The verb reading of a prefix or word and a verb form (see
+    add_listed_words), or None."""
+    for i in range(2, len(word) - 1):
+        head, rest = word[:i], word[i:]
+        for analysis in lex.forms.get((rest, "VERB"), ()):
+            lemma = analysis[0].lower()
+            if (" " not in lemma and (head in VERB_PREFIXES or head + lemma in verbs)
+                    and any(head + form in listed for form in verb_forms.get(lemma, ()))):
+                return "VERB", ((head + lemma).upper(),) + analysis[1:]
+    return None
+
+
+def listed_noun(lex, word, nouns):
+    """The noun reading of two nouns written as one (see add_listed_words),
+    or None."""
+    for i in range(3, len(word) - 2):
+        head, rest = word[:i], word[i:]
+        if head not in nouns:
+            continue
+        for analysis in lex.forms.get((rest, "NOUN"), ()):
+            lemma = analysis[0].lower()
+            if " " not in lemma and "PROPER" not in analysis:
+                return "NOUN", ((head + lemma).upper(),) + analysis[1:]
+    return None
+
+
+# Endings of inflections, each with what may replace it in the stem.
+INFLECTIONS = (("ied", "y"), ("ier", "y"), ("iest", "y"), ("ies", "y"), ("ed", ""),
+               ("ed", "e"), ("ing", ""), ("ing", "e"), ("er", ""), ("er", "e"),
+               ("est", ""), ("est", "e"), ("es", ""), ("s", ""))
+
+
+def inflects(word, known):
+    """Whether the word is an inflection of a known word, by its ending and a
+    stem that may have doubled its last letter (CRATERED, GOBBED, AMPLER)."""
+    for ending, stem_end in INFLECTIONS:
+        if not word.endswith(ending):
+            continue
+        stem = word[:-len(ending)]
+        if stem + stem_end in known or (len(stem) > 2 and stem[-1] == stem[-2]
+                                        and stem[:-1] in known):
+            return True
+    return False
+
+
 def build(wordnet, words_file=None):
     lex = Lexicon()
     closed = closed_class()
@@ -708,7 +898,9 @@ def build(wordnet, words_file=None):
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
     # their singular only.
     noun_synsets = read_data(wordnet, "noun")
-    proper = proper_lemmas(noun_synsets) - peoples(wordnet, noun_synsets)
+    people = peoples(wordnet, noun_synsets)
+    capitalised = proper_lemmas(noun_synsets)
+    proper = capitalised - people
     noun_lemmas = usable_lemmas(wordnet, "noun")
     noun_set = set(noun_lemmas)
     things, animate, abstract, body = set(), set(), set(), set()
@@ -773,8 +965,15 @@ def build(wordnet, words_file=None):
             lex.add(comparative(lemma, "er"), "ADV", (up, "COMPARATIVE"))
             lex.add(comparative(lemma, "est"), "ADV", (up, "SUPERLATIVE"))
 
+    add_digit_words(lex)
     known = {f for f, _ in lex.order}
     names += sorted(more_names(words_file, noun_synsets, known) - name_set)
+    known |= closed_words | set(names)
+    add_last_words_of_people(lex, people & capitalised, known)
+    add_adverbs(lex, adj_lemmas, known)
+    add_listed_words(lex, [w for w in read_word_list(words_file)
+                           if w.isalpha() and w.isascii() and w.islower()],
+                     verb_lemmas, noun_lemmas, adj_lemmas, known)
     return lex, closed, closed_words, names, seed_acts, (things, animate, abstract, body)
 
 
@@ -931,9 +1130,8 @@ def more_names(words_file, synsets, known):
         if (word[:1].isupper() and USABLE_LEMMA.match(word.lower())
                 and word.lower() not in known):
             names.add(word.lower())
-    if words_file and os.path.exists(words_file):
-        with open(words_file, encoding="latin-1") as f:
-            listed = [w.strip() for w in f]
+    listed = read_word_list(words_file)
+    if listed:
         lower = {w for w in listed if w[:1].islower()}
         for w in listed:
             if (w[:1].isupper() and w.isalpha() and w.isascii() and len(w) > 1
