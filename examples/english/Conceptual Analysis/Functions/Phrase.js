@@ -550,6 +550,9 @@ function action(r, subject, how) {
   // someone and "that" begin the clause (told the children that she left),
   // not a relative clause on them.
   if (r.S_THAT !== undefined && r.S_IOBJ !== undefined && !isAnimate(r.S_IOBJ)) return null;
+  // Nor does a thing receive the second object (wrote Chinese characters:
+  // CHINESE is a language here, not someone written to).
+  if (r.S_IOBJ !== undefined && r.VOICE != "PASSIVE" && !isAnimate(r.S_IOBJ)) return null;
   if (r.S_OBJ !== undefined && r.S_OBJ.indexOf("S_RELTHAT:YES") >= 0 &&
       readings.acts.c !== undefined && isAnimate(r.S_OBJ)) {
     return null;
