@@ -311,9 +311,22 @@ function verbPhrase(k, shape) {
            put(vp, "S_ING", k[1].pred);
       break;
     }
-    case "VP CONJ VP":
+    case "VP CONJ VP": {
+      // A participle with no object after a passive shares its auxiliary
+      // and modal (the thief was tarred and feathered, it can be changed and
+      // reissued).
+      var second = k[2].pred, first = verbPhraseOf(k[0].pred), then = verbPhraseOf(second);
+      if (first && then && first.roles.VOICE == "PASSIVE" && then.roles.TIME === undefined &&
+          then.roles.VERB !== undefined && then.roles.S_OBJ === undefined &&
+          hasForm(then, "PARTICIPLE")) {
+        then.roles.VOICE = "PASSIVE";
+        then.roles.TIME = first.roles.TIME;
+        if (first.roles.MODE !== undefined) then.roles.MODE = first.roles.MODE;
+        second = makePredicate("DO", then.roles);
+      }
       return makePredicate("DO", {CONJ: dataFields(k[1].data)[0], VALUE1: k[0].pred,
-                                  VALUE2: k[2].pred});
+                                  VALUE2: second});
+    }
     default: {
       // A complement clause, with or without "that" and an indirect object.
       var last = k[k.length - 1];
