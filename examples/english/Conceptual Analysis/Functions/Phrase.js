@@ -311,9 +311,22 @@ function verbPhrase(k, shape) {
            put(vp, "S_ING", k[1].pred);
       break;
     }
-    case "VP CONJ VP":
+    case "VP CONJ VP": {
+      // A participle with no object after a passive shares its auxiliary
+      // and modal (the thief was tarred and feathered, it can be changed and
+      // reissued).
+      var second = k[2].pred, first = verbPhraseOf(k[0].pred), then = verbPhraseOf(second);
+      if (first && then && first.roles.VOICE == "PASSIVE" && then.roles.TIME === undefined &&
+          then.roles.VERB !== undefined && then.roles.S_OBJ === undefined &&
+          hasForm(then, "PARTICIPLE")) {
+        then.roles.VOICE = "PASSIVE";
+        then.roles.TIME = first.roles.TIME;
+        if (first.roles.MODE !== undefined) then.roles.MODE = first.roles.MODE;
+        second = makePredicate("DO", then.roles);
+      }
       return makePredicate("DO", {CONJ: dataFields(k[1].data)[0], VALUE1: k[0].pred,
-                                  VALUE2: k[2].pred});
+                                  VALUE2: second});
+    }
     default: {
       // A complement clause, with or without "that" and an indirect object.
       var last = k[k.length - 1];
@@ -483,10 +496,18 @@ function state(r, subject, time) {
   if (!s || s.primitive != "PP" || r.S_OBJ !== undefined) return null;
   var colon = r.S_STATE.indexOf(":");
   var role = r.S_STATE.substring(0, colon), value = r.S_STATE.substring(colon + 1);
-  if (s.roles[role] !== undefined) return null;
+  if (role == "ISA" && s.roles.CLASS == "THERE" && s.roles.DET === undefined &&
+      s.roles.OWNER === undefined) {
+    // "There was noise in the kitchen": the state is the noun phrase's
+    // being, with the places and times the sentence gives.
+    s = parsePredicate(value);
+    if (!s || s.primitive != "PP" || s.roles.TIME !== undefined) return null;
+  } else {
+    if (s.roles[role] !== undefined) return null;
+    s.roles[role] = value;
+  }
   // "is going to sing" tells a time to come, not a state.
   if (r.S_STATE == "ADJ:GOING" && r.P_PURPOSE !== undefined) return null;
-  s.roles[role] = value;
   s.roles.TIME = time;
   for (var slot in r) {
     if (slot.indexOf("P_") != 0) continue;
@@ -550,6 +571,11 @@ function action(r, subject, how) {
   // someone and "that" begin the clause (told the children that she left),
   // not a relative clause on them.
   if (r.S_THAT !== undefined && r.S_IOBJ !== undefined && !isAnimate(r.S_IOBJ)) return null;
+  // "do" takes no clause: "what do whales eat" asks what they eat.
+  if (r.S_THAT !== undefined && lemma == "DO") return null;
+  // Nor does a thing receive the second object (wrote Chinese characters:
+  // CHINESE is a language here, not someone written to).
+  if (r.S_IOBJ !== undefined && r.VOICE != "PASSIVE" && !isAnimate(r.S_IOBJ)) return null;
   if (r.S_OBJ !== undefined && r.S_OBJ.indexOf("S_RELTHAT:YES") >= 0 &&
       readings.acts.c !== undefined && isAnimate(r.S_OBJ)) {
     return null;
