@@ -28,7 +28,8 @@ function hyphenated(c) {
 
 // An ABBREVIATION child is one word: its letters and periods in one
 // spelling (U.S.), a name or a time as ABBREVIATIONS says, else a common
-// noun. A number before it joins only a time (8 P.M.). The form without its
+// noun. A number before it joins only a time, and a time needs one (8
+// P.M.). The form without its
 // last period, whose period then ends the sentence, is taken only for a
 // name or a time: those are the ones that end sentences, and the grammar
 // cannot tell a period that ends the sentence from one inside it (she
@@ -45,7 +46,7 @@ function abbreviated(c) {
   var kind = ABBREVIATIONS[letters];
   var word = {pos: c.posType, spelling: number + letters, data: "=,SINGULAR"};
   if (kind == "NAME") word.data = "=,SINGULAR,PROPER";
-  if ((number && kind != "TIME") || (shared && !kind)) word.pos = "";
+  if ((number ? kind != "TIME" : kind == "TIME") || (shared && !kind)) word.pos = "";
   return word;
 }
 
@@ -133,9 +134,9 @@ function reading(n) {
     kids.push({pos: c.posType, spelling: c.spelling, data: c.data,
                inner: c.constructionLine != "", pred: pred});
   }
-  // "the" before a name (the U.S., the Netherlands) is part of the name.
-  if (n.posType == "NP" && kids.length == 2 && kids[0].pos == "DET" &&
-      kids[0].spelling == "THE" && kids[1].pos == "NOM") {
+  // "the" before an abbreviation that is a name (the U.S.) is part of it.
+  if (n.posType == "NP" && kids.length == 2 && kids[0].spelling == "THE" &&
+      kids[1].pos == "NOM" && childrenOf(cs[1])[0].constructionLine == "ABBREVIATION") {
     var named = parsePredicate(kids[1].pred);
     if (named && named.roles.NAME !== undefined) kids.shift();
   }
