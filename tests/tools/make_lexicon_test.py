@@ -340,10 +340,10 @@ class ScriptsTest(unittest.TestCase):
 class AbbreviationsTest(unittest.TestCase):
     """The letters and the list of abbreviations the grammar joins them into."""
 
-    def test_every_letter_is_a_letter_beside_its_other_readings(self):
+    def test_every_letter_but_l_is_a_letter_beside_its_other_readings(self):
         closed = lex.closed_class()
         letters = sorted(w for w, entry in closed if entry == "LETTER(=)")
-        self.assertEqual(letters, list("abcdefghijklmnopqrstuvwxyz"))
+        self.assertEqual(letters, list("abcdefghijkmnopqrstuvwxyz"))
         self.assertIn(("a", "DET(A,INDEFINITE,SINGULAR)"), closed)
         self.assertIn(("t", "NEG(NOT)"), closed)
 

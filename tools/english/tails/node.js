@@ -50,6 +50,23 @@ function abbreviated(c) {
   return word;
 }
 
+// An INITIALS child is one name: its names and initials in one spelling
+// (JOHN F. KENNEDY, O.J. SIMPSON). A part that is a common noun leaves it
+// without a reading (pos "").
+function initialled(c) {
+  var spelling = "", pos = c.posType;
+  for (var k = c.navigate(c.eFirstChild); k; k = k.navigate(k.eSiblingRight)) {
+    var word = k.posType == "NAME" || k.posType == "NOUN";
+    if (k.posType == "NOUN" && !hasFeature(k.data, "PROPER")) pos = "";
+    var after = spelling.charAt(spelling.length - 1);
+    var gap = word || (k.posType == "LETTER" && after != ".");
+    spelling += (spelling && gap ? " " : "") + k.spelling;
+  }
+  return {pos: pos, spelling: spelling, data: "="};
+}
+
+var JOINED = {HYPHEN: hyphenated, ABBREVIATION: abbreviated, INITIALS: initialled};
+
 // A LETTER child is a noun (a C); the nominal it makes with an adjective
 // before it (a middle C) is read here, as a NOM would be.
 function letterNominal(k, adj) {
@@ -107,11 +124,16 @@ function reading(n) {
   for (var i = 0; i < cs.length; i++) {
     var c = cs[i];
     var several = childrenOf(c).length >= 2;
-    if (c.constructionLine == "HYPHEN" || c.constructionLine == "ABBREVIATION") {
+    if (JOINED[c.constructionLine]) {
       if (!c.toPredicate() && several) below = false;
-      var word = c.constructionLine == "HYPHEN" ? hyphenated(c) : abbreviated(c);
+      var word = JOINED[c.constructionLine](c);
       kids.push({pos: word.pos === undefined ? c.posType : word.pos, spelling: word.spelling,
                  data: word.data, inner: false, pred: ""});
+      continue;
+    }
+    if (c.posType == "LETTER" && !c.constructionLine && n.posType == "NOM") {
+      kids.push({pos: "NOUN", spelling: c.spelling, data: "=,SINGULAR", inner: false,
+                 pred: ""});
       continue;
     }
     if (c.posType == "LETTER" && !c.constructionLine) {
@@ -162,10 +184,7 @@ function runBelow(n) {
   var cs = childrenOf(n);
   for (var i = 0; i < cs.length; i++) {
     var c = cs[i];
-    if (!c.constructionLine || c.constructionLine == "HYPHEN" ||
-        c.constructionLine == "ABBREVIATION" || !readable(c)) {
-      continue;
-    }
+    if (!c.constructionLine || JOINED[c.constructionLine] || !readable(c)) continue;
     if (childrenOf(c).length >= 2) c.toPredicate();
     else runBelow(c);
   }
