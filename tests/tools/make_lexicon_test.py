@@ -329,6 +329,34 @@ class ScriptsTest(unittest.TestCase):
         self.assertEqual(body("NP"), body("VG"))
         self.assertEqual(body("PP"), body("SENTENCE"))
 
+    def test_node_scripts_carry_the_abbreviations_by_kind(self):
+        scripts = self.write()
+        line = lex.abbreviation_table()
+        self.assertTrue(line.startswith("var ABBREVIATIONS = {"))
+        self.assertIn('"U.S.": "NAME"', line)
+        self.assertIn('"P.M.": "TIME"', line)
+        self.assertNotIn("T.V.", line)
+        for pos in lex.PHRASES:
+            self.assertIn(line + "var PHRASES = {", scripts["POS scripts/%s.js" % pos])
+        self.assertNotIn("ABBREVIATIONS", scripts["Post-processing/Complete.js"])
+
+
+class AbbreviationsTest(unittest.TestCase):
+    """The letters and the list of abbreviations the grammar joins them into."""
+
+    def test_every_letter_is_a_letter_beside_its_other_readings(self):
+        closed = lex.closed_class()
+        letters = sorted(w for w, entry in closed if entry == "LETTER(=)")
+        self.assertEqual(letters, list("abcdefghijklmnopqrstuvwxyz"))
+        self.assertIn(("a", "DET(A,INDEFINITE,SINGULAR)"), closed)
+        self.assertIn(("t", "NEG(NOT)"), closed)
+
+    def test_listed_abbreviations_are_letters_and_periods_of_a_known_kind(self):
+        for line in lex.read_hand_list("abbreviations.txt"):
+            word, kind = line.split()
+            self.assertRegex(word, r"^([a-z]\.){2,3}$")
+            self.assertIn(kind, ("NAME", "TIME"))
+
 
 if __name__ == "__main__":
     unittest.main()

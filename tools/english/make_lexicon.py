@@ -1287,6 +1287,16 @@ def phrase_table(library):
         for pos in PHRASES if table or pos not in ACT_PHRASES)
 
 
+def abbreviation_table():
+    """The ABBREVIATIONS line of the node tail: the listed abbreviations, each
+    with its kind (NAME or TIME)."""
+    kinds = []
+    for line in read_hand_list("abbreviations.txt"):
+        word, kind = line.split()
+        kinds.append('"%s": "%s"' % (word.upper(), kind))
+    return "var ABBREVIATIONS = {%s};\n" % ", ".join(kinds)
+
+
 def write_scripts(kit):
     """Writes the kit's part-of-speech, post-processing and disambiguation
     scripts; returns how many."""
@@ -1298,7 +1308,7 @@ def write_scripts(kit):
             with open(os.path.join(analysis, "Functions", name), encoding="latin-1") as f:
                 parts.append("".join(line for line in f if not USES.match(line)))
         if tail == "node.js":
-            parts.append(phrase_table(library))
+            parts.append(abbreviation_table() + phrase_table(library))
         with open(os.path.join(HERE, "tails", tail), encoding="latin-1") as f:
             parts.append(f.read())
         path = os.path.join(analysis, target)

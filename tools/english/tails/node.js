@@ -26,6 +26,39 @@ function hyphenated(c) {
           data: a.spelling + "-" + last + (plural ? ",PLURAL" : ",SINGULAR")};
 }
 
+// An ABBREVIATION child is one word: its letters and periods in one
+// spelling (U.S.), a name or a time as ABBREVIATIONS says, else a common
+// noun. A number before it joins only a time, and a time needs one (8
+// P.M.). The form without its
+// last period, whose period then ends the sentence, is taken only for a
+// name or a time: those are the ones that end sentences, and the grammar
+// cannot tell a period that ends the sentence from one inside it (she
+// sold the T.V. antenna would also be read as a sentence that ends after
+// T.V.). A word refused has no reading (pos "").
+function abbreviated(c) {
+  var number = "", letters = "";
+  for (var k = c.navigate(c.eFirstChild); k; k = k.navigate(k.eSiblingRight)) {
+    if (k.posType == "NUM") number = k.spelling + " ";
+    else letters += k.spelling;
+  }
+  var shared = letters.charAt(letters.length - 1) != ".";
+  if (shared) letters += ".";
+  var kind = ABBREVIATIONS[letters];
+  var word = {pos: c.posType, spelling: number + letters, data: "=,SINGULAR"};
+  if (kind == "NAME") word.data = "=,SINGULAR,PROPER";
+  if ((number ? kind != "TIME" : kind == "TIME") || (shared && !kind)) word.pos = "";
+  return word;
+}
+
+// A LETTER child is a noun (a C); the nominal it makes with an adjective
+// before it (a middle C) is read here, as a NOM would be.
+function letterNominal(k, adj) {
+  var roles = {CLASS: k.spelling, NUMBER: "SINGULAR"};
+  if (adj) roles.ADJ = lemmaOf(adj.spelling, adj.data);
+  return {pos: "NOM", spelling: k.spelling, data: "", inner: true,
+          pred: makePredicate("PP", roles)};
+}
+
 function childrenOf(n) {
   var out = [];
   for (var c = n.navigate(n.eFirstChild); c; c = c.navigate(c.eSiblingRight)) out.push(c);
@@ -74,11 +107,16 @@ function reading(n) {
   for (var i = 0; i < cs.length; i++) {
     var c = cs[i];
     var several = childrenOf(c).length >= 2;
-    if (c.constructionLine == "HYPHEN") {
+    if (c.constructionLine == "HYPHEN" || c.constructionLine == "ABBREVIATION") {
       if (!c.toPredicate() && several) below = false;
-      var word = hyphenated(c);
-      kids.push({pos: c.posType, spelling: word.spelling, data: word.data, inner: false,
-                 pred: ""});
+      var word = c.constructionLine == "HYPHEN" ? hyphenated(c) : abbreviated(c);
+      kids.push({pos: word.pos === undefined ? c.posType : word.pos, spelling: word.spelling,
+                 data: word.data, inner: false, pred: ""});
+      continue;
+    }
+    if (c.posType == "LETTER" && !c.constructionLine) {
+      var adj = kids.length && kids[kids.length - 1].pos == "ADJ" ? kids.pop() : null;
+      kids.push(letterNominal(c, adj));
       continue;
     }
     var pred = "";
@@ -95,6 +133,12 @@ function reading(n) {
     }
     kids.push({pos: c.posType, spelling: c.spelling, data: c.data,
                inner: c.constructionLine != "", pred: pred});
+  }
+  // "the" before an abbreviation that is a name (the U.S.) is part of it.
+  if (n.posType == "NP" && kids.length == 2 && kids[0].spelling == "THE" &&
+      kids[1].pos == "NOM" && childrenOf(cs[1])[0].constructionLine == "ABBREVIATION") {
+    var named = parsePredicate(kids[1].pred);
+    if (named && named.roles.NAME !== undefined) kids.shift();
   }
   var leaf = n;
   while (leaf.navigate(leaf.eFirstChild)) leaf = leaf.navigate(leaf.eFirstChild);
@@ -118,7 +162,10 @@ function runBelow(n) {
   var cs = childrenOf(n);
   for (var i = 0; i < cs.length; i++) {
     var c = cs[i];
-    if (!c.constructionLine || c.constructionLine == "HYPHEN" || !readable(c)) continue;
+    if (!c.constructionLine || c.constructionLine == "HYPHEN" ||
+        c.constructionLine == "ABBREVIATION" || !readable(c)) {
+      continue;
+    }
     if (childrenOf(c).length >= 2) c.toPredicate();
     else runBelow(c);
   }
