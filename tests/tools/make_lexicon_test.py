@@ -142,11 +142,12 @@ class SenseActTest(unittest.TestCase):
             "shellac": synset(35, "cover with shellac", ""),
             "slam": synset(35, "close violently", ""),
             "tap": synset(35, "touch lightly", "01206236"),
+            "crush": synset(35, "break into pieces by pressing", "00109660"),
         }
         cases = [("fidget", "MOVE"), ("leap", "PTRANS"), ("unfasten", "DO"),
                  ("misspend", "DO"), ("drive", "MTRANS"), ("hull", "DO"),
                  ("strip", "PTRANS"), ("shellac", "DO"), ("slam", "PROPEL"),
-                 ("tap", "PROPEL")]
+                 ("tap", "PROPEL"), ("crush", "PROPEL")]
         for offset, act in cases:
             with self.subTest(sense=offset):
                 lexfile, _, _, definition, _ = synsets[offset]

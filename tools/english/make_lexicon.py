@@ -474,6 +474,10 @@ def sense_act(lexfile, numbers, definition, general=None):
     # Removing the hulls from something moves the hulls, not its object.
     if general == "PTRANS" and act == "DO" and "from" in words:
         general = None
+    # A change made by force is a blow or a push all the same (crush,
+    # smash, tear).
+    if general == "DO" and act == "PROPEL" and words & FORCE_WORDS:
+        general = None
     if general in GENERAL_ACT_WINS.get(act, ()):
         act = general
     if act == "ATTEND" and not numbers & SOMEBODY_FRAMES:
