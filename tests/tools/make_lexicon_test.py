@@ -139,10 +139,15 @@ class SenseActTest(unittest.TestCase):
             "drive": synset(32, "operate a vehicle", "01206236"),
             "hull": synset(30, "remove the hulls from", "00173338"),
             "strip": synset(30, "take off the surface", "00173338"),
+            "shellac": synset(35, "cover with shellac", ""),
+            "slam": synset(35, "close violently", ""),
+            "tap": synset(35, "touch lightly", "01206236"),
+            "crush": synset(35, "break into pieces by pressing", "00109660"),
         }
         cases = [("fidget", "MOVE"), ("leap", "PTRANS"), ("unfasten", "DO"),
                  ("misspend", "DO"), ("drive", "MTRANS"), ("hull", "DO"),
-                 ("strip", "PTRANS")]
+                 ("strip", "PTRANS"), ("shellac", "DO"), ("slam", "PROPEL"),
+                 ("tap", "PROPEL"), ("crush", "PROPEL")]
         for offset, act in cases:
             with self.subTest(sense=offset):
                 lexfile, _, _, definition, _ = synsets[offset]

@@ -135,7 +135,8 @@ FORCE_WORDS = {"hit", "hits", "strike", "push", "pushing", "pull", "pulling", "p
                "choke", "touch", "touching", "stroke", "caress", "pinch", "tickle", "lift",
                "raise", "hoist", "heave", "haul", "tug", "yank", "wrench", "twist", "bend",
                "fold", "roll", "spray", "splash", "spatter", "sprinkle", "pour", "spill",
-               "daub", "smear"}
+               "daub", "smear", "violently", "forcefully", "forcibly", "vigorously",
+               "sharply", "hard"}
 PUT_WORDS = {"put", "puts", "place", "placed", "set", "lay", "load", "insert", "deposit",
              "position", "transport", "move", "remove", "take", "takes", "bring", "carry",
              "box", "package", "pack", "store", "plant", "bury", "hang", "attach", "affix",
@@ -473,6 +474,10 @@ def sense_act(lexfile, numbers, definition, general=None):
     # Removing the hulls from something moves the hulls, not its object.
     if general == "PTRANS" and act == "DO" and "from" in words:
         general = None
+    # A change made by force is a blow or a push all the same (crush,
+    # smash, tear).
+    if general == "DO" and act == "PROPEL" and words & FORCE_WORDS:
+        general = None
     if general in GENERAL_ACT_WINS.get(act, ()):
         act = general
     if act == "ATTEND" and not numbers & SOMEBODY_FRAMES:
@@ -484,6 +489,10 @@ def sense_act(lexfile, numbers, definition, general=None):
     # Contact that puts a thing somewhere, with no force named, is PTRANS.
     if act == "PROPEL" and words & PUT_WORDS and not words & FORCE_WORDS:
         return "PTRANS"
+    # Contact that names no force and that the tree does not call a blow or
+    # a push covers, fastens or frees a thing (shellac, strap, untangle).
+    if act == "PROPEL" and general is None and not words & FORCE_WORDS:
+        return "DO"
     if act == "MOVE" and words & EXPEL_WORDS:
         return "EXPEL"
     # Most body senses are the body's life (sleep, tire, heal), not a part
