@@ -51,7 +51,7 @@ function abbreviated(c) {
 }
 
 // An INITIALS child is one name: its names and initials in one spelling
-// (JOHN F. KENNEDY, O.J. SIMPSON). A part that is a common noun leaves it
+// (MARY K. JONES, E.B. LOPEZ). A part that is a common noun leaves it
 // without a reading (pos "").
 function initialled(c) {
   var spelling = "", pos = c.posType;
