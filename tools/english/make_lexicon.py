@@ -976,12 +976,12 @@ def build(wordnet, words_file=None):
 
     add_digit_words(lex)
     known = {f for f, _ in lex.order}
-    names += sorted(more_names(words_file, noun_synsets, known) - name_set)
+    listed = read_word_list(words_file)
+    names += sorted(more_names(listed, noun_synsets, known) - name_set)
     known |= closed_words | set(names)
     add_last_words_of_people(lex, people & capitalised, known)
     add_adverbs(lex, adj_lemmas, known)
-    add_listed_words(lex, [w for w in read_word_list(words_file)
-                           if w.isalpha() and w.isascii() and w.islower()],
+    add_listed_words(lex, [w for w in listed if w.isalpha() and w.isascii() and w.islower()],
                      verb_lemmas, noun_lemmas, adj_lemmas, known)
     return lex, closed, closed_words, names, seed_acts, (things, animate, abstract, body)
 
@@ -1128,7 +1128,7 @@ def write_streams(path, lex, closed, closed_words, names):
     return entries, len(forms), len(data), dropped
 
 
-def more_names(words_file, synsets, known):
+def more_names(listed, synsets, known):
     """Names beyond the hand list: WordNet's instance nouns written with a
     capital (Boston) and the capitalised entries of a word list (Debian's
     wamerican), each when it is no other word of WordNet or of the list
@@ -1139,7 +1139,6 @@ def more_names(words_file, synsets, known):
         if (word[:1].isupper() and USABLE_LEMMA.match(word.lower())
                 and word.lower() not in known):
             names.add(word.lower())
-    listed = read_word_list(words_file)
     if listed:
         lower = {w for w in listed if w[:1].islower()}
         for w in listed:

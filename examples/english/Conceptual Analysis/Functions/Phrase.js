@@ -176,7 +176,6 @@ function nounPhrase(k, shape) {
         return "";
       }
       if (k[2].pos == "WH" && !(k[2].data in {WHO: 1, WHICH: 1})) return "";
-      clause.roles.S_OBJ = text;
       clause.roles.S_RELSUBJ = k[3].pred;
       if (k[2].pos == "COMP") clause.roles.S_RELTHAT = "YES";
       seen.roles.REL = makePredicate("DO", clause.roles);
@@ -331,9 +330,8 @@ function verbPhrase(k, shape) {
       // A complement clause, with or without "that" and an indirect object.
       var last = k[k.length - 1];
       if (last.pos != "CLAUSE" || last.pred.indexOf("MODE:QUESTION") >= 0) return "";
-      ok = put(vp, "S_THAT", last.pred) &&
-           (k.length < 3 || k[1].pos != "NP" ||
-            put(vp, "S_IOBJ", k[1].pred));
+      ok = put(vp, "S_THAT", last.pred) && (k.length < 3 || k[1].pos != "NP" ||
+                                            put(vp, "S_IOBJ", k[1].pred));
     }
   }
   return ok ? makePredicate("DO", vp.roles) : "";
@@ -566,16 +564,17 @@ function action(r, subject, how) {
   }
   var readings = readingsOf(lemma);
   if (!readings) return null;
-  // Only someone is told something in a clause (read the book that she
-  // wrote is a relative clause); after a verb that takes a "that" clause,
-  // someone and "that" begin the clause (told the children that she left),
-  // not a relative clause on them.
-  if (r.S_THAT !== undefined && r.S_IOBJ !== undefined && !isAnimate(r.S_IOBJ)) return null;
+  // Only someone receives a second object or is told a clause (no one
+  // called "the old" gets the old ideas; read the book that she wrote is a
+  // relative clause).
+  if (r.S_IOBJ !== undefined && (r.VOICE != "PASSIVE" || r.S_THAT !== undefined) &&
+      !isAnimate(r.S_IOBJ)) {
+    return null;
+  }
   // "do" takes no clause: "what do whales eat" asks what they eat.
   if (r.S_THAT !== undefined && lemma == "DO") return null;
-  // Nor does a thing receive the second object (wrote Chinese characters:
-  // CHINESE is a language here, not someone written to).
-  if (r.S_IOBJ !== undefined && r.VOICE != "PASSIVE" && !isAnimate(r.S_IOBJ)) return null;
+  // After a verb that takes a "that" clause, someone and "that" begin the
+  // clause (told the children that she left), not a relative clause on them.
   if (r.S_OBJ !== undefined && r.S_OBJ.indexOf("S_RELTHAT:YES") >= 0 &&
       readings.acts.c !== undefined && isAnimate(r.S_OBJ)) {
     return null;
