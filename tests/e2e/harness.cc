@@ -72,9 +72,17 @@ void Workdir::Remove(const std::string& relative) const {
 }
 
 void Workdir::CopyFrom(const std::string& source_relative) const {
-  Shell("cp -R " +
-        Quote(std::string(QUENLIX_SOURCE_DIR) + "/" + source_relative) + "/. " +
-        Quote(work_));
+  // An example that was run holds what the run left (its log, its saved
+  // dictionary); only its sources are copied, as from a fresh checkout.
+  std::string leave_out;
+  for (const char* made :
+       {"QuenlixOutput.txt", "POSDictionary", "POSDictionary_*", "temp.txt",
+        "LineNumbers.txt", "_article_testcases_streams", ".shards"}) {
+    leave_out += " --exclude=" + Quote(std::string("./") + made);
+  }
+  Shell("tar -C " +
+        Quote(std::string(QUENLIX_SOURCE_DIR) + "/" + source_relative) +
+        leave_out + " -cf - . | tar -C " + Quote(work_) + " -xf -");
 }
 
 RunResult Workdir::Run(int timeout_seconds) const {

@@ -28,7 +28,8 @@ class Workdir {
   std::string Read(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
   void Remove(const std::string& relative) const;
-  // Copies the files of a folder of the source tree (e.g. "examples/basic").
+  // Copies the files of a folder of the source tree (e.g. "examples/basic"),
+  // without what a run of the program left there.
   void CopyFrom(const std::string& source_relative) const;
 
   // Runs the binary here with standard input at end of file.

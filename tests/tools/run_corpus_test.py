@@ -82,6 +82,13 @@ def script(path, body):
 
 
 @unittest.skipUnless(BINARY, "QUENLIX_BINARY names the quenlix to run")
+def left_by_a_run(folder, names):
+    """What a run of quenlix leaves in an example, for copytree to pass
+    over: a copy starts from the example's sources, as in a fresh checkout."""
+    return [n for n in names if n in shard.DICTIONARY or n == shard.MARKER
+            or shard.WRITTEN.match(n) or n == ".shards"]
+
+
 class RunCorpusTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp()
@@ -91,7 +98,8 @@ class RunCorpusTest(unittest.TestCase):
 
     def workdir(self, name, source="examples/basic", cases=NESTED_CASES):
         path = os.path.join(self.scratch, name)
-        shutil.copytree(os.path.join(ROOT, source), path, symlinks=True)
+        shutil.copytree(os.path.join(ROOT, source), path, symlinks=True,
+                        ignore=left_by_a_run)
         if cases is not None:
             write(os.path.join(path, shard.TEST_CASES), cases)
         return path
