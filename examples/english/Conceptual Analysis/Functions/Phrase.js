@@ -332,6 +332,7 @@ function verbPhrase(k, shape) {
       if (last.pos != "CLAUSE" || last.pred.indexOf("MODE:QUESTION") >= 0) return "";
       ok = put(vp, "S_THAT", last.pred) && (k.length < 3 || k[1].pos != "NP" ||
                                             put(vp, "S_IOBJ", k[1].pred));
+      if (k[k.length - 2].pos != "COMP") vp.roles.S_NOTHAT = "YES";
     }
   }
   return ok ? makePredicate("DO", vp.roles) : "";
@@ -521,7 +522,9 @@ function state(r, subject, time) {
 // The slot letter of the verb table that a verb phrase's filled slots ask
 // for, with the letters to fall back on.
 function slotLetters(r, passive) {
-  if (r.S_THAT !== undefined) return "ct";
+  // A clause without "that" needs a verb of saying or thinking (interrupt
+  // the program for the following messages has no clause).
+  if (r.S_THAT !== undefined) return r.S_NOTHAT ? "c" : "ct";
   // An infinitive needs a verb that takes one (decided to go, told him to
   // go); after any other verb it says what the act is for (prepositional
   // phrases read it).
@@ -532,6 +535,30 @@ function slotLetters(r, passive) {
   if (r.S_IOBJ !== undefined) return "dt";
   if (r.S_OBJ !== undefined) return "t";
   return "i";
+}
+
+// The multi-word verb that a verb and its object's noun and determiner
+// spell, or null; "did it" and "get it" are mostly no idioms, so a pronoun
+// makes none. With an adjective or an owner the object is the noun's own
+// (strike a new chord).
+function idiomOf(lemma, object) {
+  var p = parsePredicate(object || "");
+  if (!p || p.primitive != "PP" || p.roles.CLASS === undefined ||
+      p.roles.ADJ !== undefined || p.roles.OWNER !== undefined ||
+      p.roles.COUNT !== undefined) {
+    return null;
+  }
+  var nouns = p.roles.NUMBER == "PLURAL" ? [p.roles.CLASS + "S", p.roles.CLASS + "ES"]
+                                         : [p.roles.CLASS];
+  var dets = p.roles.DET === undefined ? [""] : p.roles.DET == "A" ? ["A ", "AN "]
+                                                                    : [p.roles.DET + " "];
+  for (var i = 0; i < dets.length; i++) {
+    for (var j = 0; j < nouns.length; j++) {
+      var words = lemma + " " + dets[i] + nouns[j];
+      if (readingsOf(words)) return words;
+    }
+  }
+  return null;
 }
 
 function action(r, subject, how) {
@@ -562,8 +589,28 @@ function action(r, subject, how) {
     if (readingsOf(phrasal)) lemma = phrasal;
     else if (r.S_PARTPOS != "ADV") return null;
   }
+  // A verb and its object that WordNet lists as one verb read as that verb
+  // (the house caught fire, the restaurant changed hands).
+  var idiom = r.S_PART === undefined && r.VOICE != "PASSIVE" && idiomOf(lemma, r.S_OBJ);
+  if (idiom) {
+    // A phrase on the idiom's noun belongs to the clause (struck a chord
+    // with the listeners), but for "of", which names what the idiom is
+    // done to (took notice of the house).
+    var held = parsePredicate(r.S_OBJ).roles;
+    for (var role in held) {
+      if (role != "CLASS" && role != "NUMBER" && role != "DET" && role != "OF") return null;
+    }
+    lemma = idiom;
+    r = copyRoles(r);
+    delete r.S_OBJ;
+    if (held.OF !== undefined) r.S_OBJ = held.OF;
+  }
   var readings = readingsOf(lemma);
   if (!readings) return null;
+  // WordNet gives some idioms only with an object, some only without
+  // (pass judgment on them, take notice of it).
+  if (idiom && readings.acts.t === undefined) readings.acts.t = readings.acts.i;
+  if (idiom && readings.acts.i === undefined) readings.acts.i = readings.acts.t;
   // Only someone receives a second object or is told a clause (no one
   // called "the old" gets the old ideas; read the book that she wrote is a
   // relative clause).
