@@ -222,6 +222,18 @@ TRAVEL_WORDS = {"forward", "forwards", "along", "across", "through", "away", "to
                 "course", "route", "corner", "leave", "pass", "flow", "leak", "out",
                 "depart", "around", "about", "room"}
 
+# General senses of going oneself somewhere, with the role of a place one
+# goes to or by when the sense takes an object (enter the house); None:
+# the definition's words tell it (ascend: travel up). Going away is left
+# out: its objects are mostly no places (date: go out with someone, retire
+# a coat: withdraw from use), nor is arriving (land the plane).
+SELF_MOTION = {"01835514": None, "02016541": "TO"}
+PATH_WORDS = {"into": "TO", "onto": "TO", "toward": "TO", "towards": "TO", "across": "ACROSS",
+              "over": "OVER",
+              "through": "THROUGH", "along": "ALONG", "around": "AROUND", "past": "PAST",
+              "up": "UP", "upward": "UP", "upwards": "UP", "down": "DOWN",
+              "downward": "DOWN", "downwards": "DOWN"}
+
 # Emotion, states and weather: their senses keep DO whatever the tree says
 # (spend time badly sits under giving).
 STATE_FILES = {37, 42, 43}
@@ -446,15 +458,34 @@ def read_data(wordnet, name):
     return synsets
 
 
-def general_act(offset, synsets):
-    """The act of the nearest synset of GENERAL_ACTS at or above a sense in
-    the hypernym tree, or None."""
+def general_sense(offset, synsets):
+    """The nearest synset of GENERAL_ACTS at or above a sense in the
+    hypernym tree, or None."""
     for _ in range(len(synsets)):
         if not offset:
             return None
         if offset in GENERAL_ACTS:
-            return GENERAL_ACTS[offset]
+            return offset
         offset = synsets[offset][4]
+    return None
+
+
+def general_act(offset, synsets):
+    """The act of general_sense, or None."""
+    return GENERAL_ACTS.get(general_sense(offset, synsets))
+
+
+def path_role(offset, synsets):
+    """The role of the object of a sense of going oneself somewhere (the
+    mountain of "ascended the mountain" is where one goes up), or None."""
+    general = general_sense(offset, synsets)
+    if general not in SELF_MOTION:
+        return None
+    if SELF_MOTION[general]:
+        return SELF_MOTION[general]
+    for word in re.findall(r"[a-z]+", synsets[offset][3].lower()):
+        if word in PATH_WORDS:
+            return PATH_WORDS[word]
     return None
 
 
@@ -504,7 +535,8 @@ def sense_act(lexfile, numbers, definition, general=None):
 
 def sense_readings(lemma, offsets, synsets):
     """The act of each slot letter for one verb lemma: the act of the first
-    sense, in WordNet's order, that has a frame with that slot."""
+    sense, in WordNet's order, that has a frame with that slot; under "obj",
+    the role of the object when that sense of t is going somewhere oneself."""
     readings = {}
     for offset in offsets:
         lexfile, words, frames, definition, _ = synsets[offset]
@@ -516,6 +548,10 @@ def sense_readings(lemma, offsets, synsets):
                 sense_frames.add(frame)
                 slots.update(FRAME_SLOTS.get(frame, ""))
         act = sense_act(lexfile, sense_frames, definition, general_act(offset, synsets))
+        if "t" in slots and "t" not in readings and act == "PTRANS" and "_" not in lemma:
+            role = path_role(offset, synsets)
+            if role:
+                readings["obj"] = role
         if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
             readings.setdefault("p", act)
         if ("t" in slots and readings.get("t") in PHYSICAL_ACTS and act not in PHYSICAL_ACTS):
@@ -1217,7 +1253,11 @@ def write_acts(path, seed_acts, phrasal, nouns):
     (ANIMATE_FILES), the abstract ones (no sense in CONCRETE_FILES) and the
     parts of the body (BODY_FILE): `nouns` holds the four sets. Returns the number of lemmas and how
     many of them read only as DO."""
-    table = dict((lemma, (dict(readings), [])) for lemma, readings in seed_acts.items())
+    table, paths = {}, {}
+    for lemma, readings in seed_acts.items():
+        readings = dict(readings)
+        paths[lemma] = readings.pop("obj", None)
+        table[lemma] = (readings, [])
     for key, fields in verb_table().items():
         lemma, _, slots = key.partition(":")
         readings, changes = table.setdefault(lemma, ({}, []))
@@ -1236,6 +1276,13 @@ def write_acts(path, seed_acts, phrasal, nouns):
         readings, changes = table[lemma]
         if " " in lemma and lemma not in phrasal:
             continue
+        # The object of going oneself somewhere is the place (path=ROLE: the
+        # clause gives PTRANS's object that role), unless the verb also
+        # takes a second object or an object and an infinitive.
+        if (paths.get(lemma) and readings.get("t") == "PTRANS" and
+                not set(readings) & set("dwob") and
+                not any(change.startswith("obj=") for change in changes)):
+            changes = changes + ["path=" + paths[lemma]]
         pairs = "".join(slot + act_code(readings[slot]) for slot in SLOT_ORDER
                         if slot in readings)
         only_do += all(act == "DO" for act in readings.values())

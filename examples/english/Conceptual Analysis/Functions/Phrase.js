@@ -30,6 +30,11 @@ var TIME_NOUNS = {NIGHT: 1, MORNING: 1, EVENING: 1, AFTERNOON: 1, DAY: 1, WEEK: 
                   THURSDAY: 1, FRIDAY: 1, SATURDAY: 1, SUNDAY: 1, JANUARY: 1, FEBRUARY: 1,
                   MARCH: 1, APRIL: 1, MAY: 1, JUNE: 1, JULY: 1, AUGUST: 1, SEPTEMBER: 1,
                   OCTOBER: 1, NOVEMBER: 1, DECEMBER: 1};
+// Nouns that the lexicon has only in the singular and that are their own
+// plural (300 people, two aspirin).
+var SAME_PLURAL = {PEOPLE: 1, CATTLE: 1, POLICE: 1, SHEEP: 1, DEER: 1, FISH: 1, SALMON: 1,
+                   TROUT: 1, ASPIRIN: 1, AIRCRAFT: 1, OFFSPRING: 1, SPECIES: 1, SERIES: 1,
+                   PERSONNEL: 1, LIVESTOCK: 1, POULTRY: 1};
 var TIME_WORDS = {EVERY: 1, EACH: 1, LAST: 1, NEXT: 1, THIS: 1, ALL: 1};
 
 function isTimePhrase(text) {
@@ -81,7 +86,11 @@ function nominal(k, shape) {
     if (nom.roles.COUNT !== undefined) return "";
     var count = countOf(k[0]);
     if (!/^[0-9]+$/.test(count)) return "";
-    if ((count == "1") != (nom.roles.NUMBER == "SINGULAR")) return "";
+    if ((count == "1") != (nom.roles.NUMBER == "SINGULAR") &&
+        !(count != "1" && SAME_PLURAL[nom.roles.CLASS])) {
+      return "";
+    }
+    if (count != "1") nom.roles.NUMBER = "PLURAL";
     nom.roles.COUNT = count;
     return makePredicate("PP", nom.roles);
   }
@@ -247,8 +256,10 @@ function verbPhrase(k, shape) {
       ok = isTimePhrase(k[1].pred) && put(vp, "P_WHEN", k[1].pred);
       break;
     case "VG NP NP":
-      // A relative clause does not end before a second object.
+      // A relative clause does not end before a second object, and a number
+      // alone counts the noun after it (retired three batters).
       ok = !isTimePhrase(k[2].pred) && k[1].pred.indexOf("/REL:") < 0 &&
+           !/^PP\[COUNT:[0-9]+\]$/.test(k[1].pred) &&
            k[1].pred.indexOf("[REL:") < 0 &&
            put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
       // A reflexive first object may be what the second says it is
@@ -645,6 +656,12 @@ function action(r, subject, how) {
       (name == "DO" || passive)) {
     return null;
   }
+  // "her" before a noun is rather its owner than a second object when
+  // WordNet gives the verb no two objects (crossed her legs).
+  if (letters.charAt(0) == "d" && readings.acts.d === undefined && !r.S_SELF &&
+      parsePredicate(r.S_IOBJ).roles.PRONOUN == "SHE") {
+    return null;
+  }
   // A passive keeps one object at most (he was given a book).
   if (passive && r.S_IOBJ !== undefined) return null;
   // A verb of the mind whose object is a thing reads in its sense for things
@@ -678,6 +695,11 @@ function action(r, subject, how) {
     delete r.P_WITH;
   }
   var frame = readFrame(frameFor(name, readings.changes));
+  // Going somewhere oneself: the object is the place (ascended the
+  // mountain: UP), but a part of one's body is what moves (crossed her legs).
+  if (frame.path && name == "PTRANS" && !isBodyPart(passive ? subject : r.S_OBJ)) {
+    frame.obj = frame.path;
+  }
   // Telling someone is MTRANS to them; telling something is its object
   // (told him, asked the teacher; answered the riddle, told the story).
   if (name == "MTRANS" && !passive && r.S_OBJ !== undefined && r.S_IOBJ === undefined &&
