@@ -97,7 +97,7 @@ function bareNouns(text) {
     var p = parsePredicate(text.substring(at, end + 1));
     if (p && p.roles.CLASS !== undefined && p.roles.NUMBER == "SINGULAR" &&
         p.roles.DET === undefined && p.roles.OWNER === undefined &&
-        p.roles.COUNT === undefined) {
+        p.roles.COUNT === undefined && !pluralInForm(p.roles.CLASS)) {
       n++;
     }
   }

@@ -81,6 +81,11 @@ function filler(text) {
   return text;
 }
 
+// Whether a singular noun lemma has the form of a plural: WordNet lists
+// clothes, fries and news as nouns of their own, which take either form of
+// the verb and are no bare singular.
+function pluralInForm(noun) { return /[^SUI]S$/.test(noun || ""); }
+
 // Runs a builder on the node description a part-of-speech script sends and
 // gives the empty text (no predicate) when it fails in any way.
 function guarded(build, node) {

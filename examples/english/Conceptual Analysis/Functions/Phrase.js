@@ -292,9 +292,10 @@ function verbPhrase(k, shape) {
                                                                            k[1].data));
       break;
     case "VP PP": {
-      // "of" belongs to the noun before it (a glass of milk).
+      // "of" belongs to the noun before it (a glass of milk), if there is one
+      // (smells of smoke, died of cancer).
       var pp = parsePredicate(k[1].pred);
-      ok = pp && pp.roles.PREP != "OF" &&
+      ok = pp && (pp.roles.PREP != "OF" || !/(^|\/)[SP]_/.test(k[0].pred)) &&
            put(vp, "P_" + (isTimeOf(pp.roles.PREP, pp.roles.VALUE) ? "WHEN" : pp.roles.PREP),
                pp.roles.VALUE);
       break;
@@ -403,6 +404,7 @@ function agreementOf(subject) {
   if (p.roles.PRONOUN !== undefined) {
     return p.roles.PERSON == "3" && p.roles.NUMBER == "SINGULAR" ? "3S" : "P";
   }
+  if (pluralInForm(p.roles.CLASS) && p.roles.COUNT === undefined) return "";
   return p.roles.NUMBER == "PLURAL" ? "P" : "3S";
 }
 
