@@ -170,7 +170,8 @@ function nounPhrase(k, shape) {
       return makePredicate("PP", who.roles);
     }
     case "DET NOM WH NP VP": case "DET NOM COMP NP VP":
-    case "POSS NOM WH NP VP": case "POSS NOM COMP NP VP": {
+    case "POSS NOM WH NP VP": case "POSS NOM COMP NP VP":
+    case "DET NOM PRON VP": case "POSS NOM PRON VP": {
       // A relative clause on the object (the necklace that she had seen):
       // its verb phrase takes the noun phrase as object and keeps its own
       // subject (S_RELSUBJ) for withoutRelative. The grammar gives it only
@@ -178,15 +179,16 @@ function nounPhrase(k, shape) {
       // "told John that Tom saw..." few (the Earley parser stops at 200).
       var text = nounPhrase(k.slice(0, 2), k[0].pos + " NOM");
       var seen = parsePredicate(text);
-      var clause = verbPhraseOf(k[4].pred);
+      var bare = k.length == 4;
+      var clause = verbPhraseOf(k[k.length - 1].pred);
       if (!seen || seen.primitive != "PP" || !clause || clause.roles.CONJ !== undefined ||
           clause.roles.S_STATE !== undefined || clause.roles.S_OBJ !== undefined ||
           clause.roles.S_IOBJ !== undefined) {
         return "";
       }
       if (k[2].pos == "WH" && !(k[2].data in {WHO: 1, WHICH: 1})) return "";
-      clause.roles.S_RELSUBJ = k[3].pred;
-      if (k[2].pos == "COMP") clause.roles.S_RELTHAT = "YES";
+      clause.roles.S_RELSUBJ = bare ? pronoun(k[2].data) : k[3].pred;
+      if (k[2].pos != "WH") clause.roles.S_RELTHAT = "YES";
       seen.roles.REL = makePredicate("DO", clause.roles);
       return makePredicate("PP", seen.roles);
     }
