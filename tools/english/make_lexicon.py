@@ -54,14 +54,15 @@ VERB_FILE_ACTS = {
 # the slots a sentence can fill: i no object, t a direct object, d an
 # indirect and a direct object, c a "that" clause, v an infinitive, g an
 # -ing form, o an object and an infinitive (told him to go), b an object and
-# a bare infinitive (made him laugh).
+# a bare infinitive (made him laugh), r an object and what the act makes of
+# it (made him happy, made him a star).
 FRAME_SLOTS = {
-    1: "i", 2: "i", 3: "i", 4: "i", 5: "t", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
+    1: "i", 2: "i", 3: "i", 4: "i", 5: "tr", 6: "i", 7: "i", 8: "t", 9: "t", 10: "t",
     11: "t", 12: "i", 13: "i", 14: "d", 15: "t", 16: "t", 17: "t", 18: "t", 19: "t",
     20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvob", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgpwobjka"
+SLOT_ORDER = "itdcvgpwobjkar"
 
 # Acts done to a body or a thing. When a verb's first sense with an object is
 # one of them and a later one is not, the later one is the verb's reading
@@ -69,7 +70,7 @@ SLOT_ORDER = "itdcvgpwobjka"
 # drop the subject).
 PHYSICAL_ACTS = {"PTRANS", "PROPEL", "GRASP", "MOVE", "INGEST", "EXPEL"}
 # The slot letters that a hand line for every slot leaves alone.
-OTHER_SUBJECTS_AND_OBJECTS = "jk"
+OTHER_SUBJECTS_AND_OBJECTS = "jkr"
 
 BARE_INFINITIVE_VERBS = {"make", "let", "help", "see", "hear", "watch", "feel", "notice",
                          "observe", "overhear", "bid", "behold"}
@@ -1246,7 +1247,7 @@ def write_acts(path, seed_acts, phrasal, nouns):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot letter and act code ...;changes, the slots in SLOT_ORDER, the changes the
     hand table's slot=ROLE words. A hand line "lemma ACT ..." gives its act
-    to every slot of the lemma but j and k (all slots but those when
+    to every slot of the lemma but j, k and r (all slots but those when
     WordNet has none); written
     "lemma:slots ACT ...", only to those slots. Then the nouns that name
     things (THING_FILES), one per line, and those that name who acts

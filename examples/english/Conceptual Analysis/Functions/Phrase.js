@@ -287,6 +287,9 @@ function verbPhrase(k, shape) {
       if (!object || object.primitive != "PP" || object.roles.ADJ !== undefined) return "";
       object.roles.ADJ = lemmaOf(k[2].spelling, k[2].data);
       ok = put(vp, "S_OBJ", makePredicate("PP", object.roles));
+      // A participle after the noun says what it is (the funds intended for
+      // them); any other adjective needs a verb that makes its object so.
+      if (!/ED$/.test(k[2].spelling)) ok = ok && put(vp, "S_RESULT", "YES");
       break;
     }
     case "VG ADJ":
@@ -546,6 +549,7 @@ function slotLetters(r, passive) {
   if (r.S_BARE !== undefined) return "b";
   if (r.S_INF !== undefined) return r.S_OBJ !== undefined || passive ? "o" : "v";
   if (r.S_ING !== undefined) return "gt";
+  if (r.S_RESULT) return "r";
   if (passive) return r.S_OBJ !== undefined ? "dt" : "t";
   if (r.S_IOBJ !== undefined) return "dt";
   if (r.S_OBJ !== undefined) return "t";
@@ -642,6 +646,18 @@ function action(r, subject, how) {
     return null;
   }
   var passive = r.VOICE == "PASSIVE";
+  // Making someone someone (made him a star, elected her mayor): the object
+  // is the first one, with what it becomes as ISA.
+  if (readings.acts.r !== undefined && !passive && r.S_IOBJ !== undefined && !r.S_SELF &&
+      isAnimate(r.S_IOBJ) && isAnimate(r.S_OBJ) && parsePredicate(r.S_OBJ).roles.CLASS) {
+    var made = parsePredicate(withoutRelative(r.S_IOBJ));
+    if (!made || made.primitive != "PP" || made.roles.ISA !== undefined) return null;
+    made.roles.ISA = filler(withoutRelative(r.S_OBJ));
+    r = copyRoles(r);
+    r.S_OBJ = makePredicate("PP", made.roles);
+    r.S_RESULT = "YES";
+    delete r.S_IOBJ;
+  }
   var letters = slotLetters(r, passive), name;
   for (var i = 0; i < letters.length && !name; i++) name = readings.acts[letters.charAt(i)];
   if (!name) return null;
@@ -698,7 +714,9 @@ function action(r, subject, how) {
     r.S_OBJ = r.P_WITH;
     delete r.P_WITH;
   }
-  var frame = readFrame(frameFor(name, readings.changes));
+  // What the act makes of its object keeps the act's own frame (left the
+  // door open is no leaving of a place).
+  var frame = readFrame(frameFor(name, r.S_RESULT ? [] : readings.changes));
   // Going somewhere oneself: the object is the place (ascended the
   // mountain: UP), but a part of one's body is what moves (crossed her legs).
   if (frame.path && name == "PTRANS" && !isBodyPart(passive ? subject : r.S_OBJ)) {

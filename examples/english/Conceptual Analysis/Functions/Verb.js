@@ -81,7 +81,7 @@ var ACT_CODES = {A: "ATRANS", T: "ATTEND", E: "EXPEL", G: "GRASP", I: "INGEST", 
 // receiver and a "with" phrase, o an object and an infinitive, b an object
 // and a bare infinitive, j and k no object and an object when a thing is the
 // subject, a an abstract object when the t reading is done to bodies or
-// things) to act, and the frame changes. Null for a lemma the table does not
+// things, r an object and what the act makes of it) to act, and the frame changes. Null for a lemma the table does not
 // have.
 function readingsOf(lemma) {
   var at = ACTS.indexOf("\n" + lemma + "=");
