@@ -292,10 +292,11 @@ function verbPhrase(k, shape) {
       if (!/ED$/.test(k[2].spelling)) ok = ok && put(vp, "S_RESULT", "YES");
       break;
     }
-    case "VG ADJ":
-      ok = COPULAS[vp.roles.VERB] && put(vp, "S_STATE", "ADJ:" + lemmaOf(k[1].spelling,
-                                                                           k[1].data));
+    case "VG ADJ": case "VG ADV ADJ": {
+      var adj = k[k.length - 1];
+      ok = COPULAS[vp.roles.VERB] && put(vp, "S_STATE", "ADJ:" + lemmaOf(adj.spelling, adj.data));
       break;
+    }
     case "VP PP": {
       // "of" belongs to the noun before it (a glass of milk), if there is one
       // (smells of smoke, died of cancer).
