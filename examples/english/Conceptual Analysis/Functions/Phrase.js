@@ -20,6 +20,9 @@ var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, G
                REMAIN: 1, STAY: 1, SOUND: 1, TASTE: 1, SMELL: 1, TURN: 1, GO: 1, KEEP: 1,
                PROVE: 1};
 
+// Copulas that take no adverb alone.
+var LINKING_ONLY = {SEEM: 1, SOUND: 1, SMELL: 1, TASTE: 1, BECOME: 1};
+
 // Nouns of time, and the words before them that make a noun phrase tell
 // when (every day, last night); such a phrase is no object.
 var TIME_NOUNS = {NIGHT: 1, MORNING: 1, EVENING: 1, AFTERNOON: 1, DAY: 1, WEEK: 1,
@@ -103,6 +106,17 @@ function nominal(k, shape) {
   return makePredicate("PP", nom.roles);
 }
 
+// Whether a determiner's number (empty for any) fits a nominal; a noun
+// that is its own plural fits both, and a counted one becomes plural.
+function agreesWith(number, nom) {
+  if (!number || nom.roles.NUMBER == number) return true;
+  if (number != "PLURAL" || !(SAME_PLURAL[nom.roles.CLASS] || pluralInForm(nom.roles.CLASS))) {
+    return false;
+  }
+  nom.roles.NUMBER = "PLURAL";
+  return true;
+}
+
 function nounPhrase(k, shape) {
   switch (shape) {
     case "NOM":
@@ -123,17 +137,26 @@ function nounPhrase(k, shape) {
       var nom = commonNoun(k[1].pred);
       if (!nom) return "";
       var det = dataFields(k[0].data);
-      var number = det[2];
-      if (number && nom.roles.NUMBER != number) return "";
+      if (!agreesWith(det[2], nom)) return "";
       nom.roles.DET = det[0];
       return makePredicate("PP", nom.roles);
     }
-    case "DET DET NOM": {
-      // "a few": a quantifier of its own.
+    case "DET DET NOM": case "DET POSS NOM": {
       var some = commonNoun(k[2].pred);
-      if (!some || some.roles.NUMBER != "PLURAL") return "";
-      some.roles.DET = "A FEW";
-      return makePredicate("PP", some.roles);
+      if (!some) return "";
+      if (dataFields(k[0].data)[0] == "A") {
+        // "a few": a quantifier of its own.
+        if (some.roles.NUMBER != "PLURAL") return "";
+        some.roles.DET = "A FEW";
+        return makePredicate("PP", some.roles);
+      }
+      // "all the cake", "both his hands": the first word is the quantifier,
+      // the second owns or points as before a noun alone.
+      var inner = parsePredicate(nounPhrase(k.slice(1), k[1].pos + " NOM"));
+      var first = dataFields(k[0].data);
+      if (!inner || inner.roles.DET == "A" || !agreesWith(first[2], inner)) return "";
+      inner.roles.DET = first[0];
+      return makePredicate("PP", inner.roles);
     }
     case "POSS NOM": {
       var owned = commonNoun(k[1].pred);
@@ -258,9 +281,12 @@ function verbPhrase(k, shape) {
       ok = isTimePhrase(k[1].pred) && put(vp, "P_WHEN", k[1].pred);
       break;
     case "VG NP NP":
-      // A relative clause does not end before a second object, and a number
-      // alone counts the noun after it (retired three batters).
+      // A relative clause does not end before a second object, a number
+      // alone counts the noun after it (retired three batters), and "her"
+      // at the end of a longer phrase owns the noun after it (invoiced the
+      // company for her expenses).
       ok = !isTimePhrase(k[2].pred) && k[1].pred.indexOf("/REL:") < 0 &&
+           !/ HER$/.test(k[1].spelling) &&
            !/^PP\[COUNT:[0-9]+\]$/.test(k[1].pred) &&
            k[1].pred.indexOf("[REL:") < 0 &&
            put(vp, "S_IOBJ", k[1].pred) && put(vp, "S_OBJ", k[2].pred);
@@ -269,6 +295,7 @@ function verbPhrase(k, shape) {
       if (ok && /SEL(F|VES)$/.test(k[1].spelling)) vp.roles.S_SELF = "YES";
       break;
     case "VG PREP": case "VG ADV":
+      if (k[1].pos == "ADV" && LINKING_ONLY[vp.roles.VERB]) return "";
       ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
       break;
     case "VG PREP NP": case "VG ADV NP":
@@ -307,6 +334,9 @@ function verbPhrase(k, shape) {
       break;
     }
     case "VP ADV":
+      // After "seem" or "sound" alone the word says what the subject is
+      // like (this sounds good), not how it sounds.
+      if (LINKING_ONLY[vp.roles.VERB] && !/(^|\/)[SP]_/.test(k[0].pred)) return "";
       break;
     case "VG PREP VP": case "VG NP PREP VP": {
       var inf = verbPhraseOf(k[k.length - 1].pred);
