@@ -100,6 +100,8 @@ function bareNouns(text) {
         p.roles.COUNT === undefined && !pluralInForm(p.roles.CLASS)) {
       n++;
     }
+    // So is a number alone, which mostly counts the noun after it (two days).
+    if (p && p.roles.COUNT !== undefined && p.roles.CLASS === undefined) n++;
   }
   return n;
 }

@@ -38,7 +38,7 @@ var TIME_NOUNS = {NIGHT: 1, MORNING: 1, EVENING: 1, AFTERNOON: 1, DAY: 1, WEEK: 
 var SAME_PLURAL = {PEOPLE: 1, CATTLE: 1, POLICE: 1, SHEEP: 1, DEER: 1, FISH: 1, SALMON: 1,
                    TROUT: 1, ASPIRIN: 1, AIRCRAFT: 1, OFFSPRING: 1, SPECIES: 1, SERIES: 1,
                    PERSONNEL: 1, LIVESTOCK: 1, POULTRY: 1};
-var TIME_WORDS = {EVERY: 1, EACH: 1, LAST: 1, NEXT: 1, THIS: 1, ALL: 1};
+var TIME_WORDS = {EVERY: 1, EACH: 1, LAST: 1, NEXT: 1, THIS: 1, ALL: 1, AGO: 1};
 
 function isTimePhrase(text) {
   var p = parsePredicate(text || "");
@@ -180,6 +180,16 @@ function nounPhrase(k, shape) {
       head.roles[pp.roles.PREP] = filler(pp.roles.VALUE);
       return makePredicate("PP", head.roles);
     }
+    case "NP ADV": {
+      // A time ago: the ago is an adjective of the time.
+      var ago = parsePredicate(k[0].pred);
+      if (!ago || ago.primitive != "PP" || !TIME_NOUNS[ago.roles.CLASS] ||
+          ago.roles.ADJ !== undefined) {
+        return "";
+      }
+      ago.roles.ADJ = "AGO";
+      return makePredicate("PP", ago.roles);
+    }
     case "NP CONJ NP":
       return makePredicate(dataFields(k[1].data)[0], {VALUE1: k[0].pred, VALUE2: k[2].pred});
     case "NP WH VP": case "NP COMP VP": {
@@ -295,6 +305,7 @@ function verbPhrase(k, shape) {
       if (ok && /SEL(F|VES)$/.test(k[1].spelling)) vp.roles.S_SELF = "YES";
       break;
     case "VG PREP": case "VG ADV":
+      if (k[1].spelling == "AGO") return "";
       if (k[1].pos == "ADV" && LINKING_ONLY[vp.roles.VERB]) return "";
       ok = put(vp, "S_PART", particleOf(k[1])) && put(vp, "S_PARTPOS", k[1].pos);
       break;
@@ -334,6 +345,7 @@ function verbPhrase(k, shape) {
       break;
     }
     case "VP ADV":
+      if (k[1].spelling == "AGO") return "";
       // After "seem" or "sound" alone the word says what the subject is
       // like (this sounds good), not how it sounds.
       if (LINKING_ONLY[vp.roles.VERB] && !/(^|\/)[SP]_/.test(k[0].pred)) return "";
@@ -353,7 +365,29 @@ function verbPhrase(k, shape) {
       break;
     }
     case "VG VP": {
-      var ing = verbPhraseOf(k[1].pred);
+      var made = verbPhraseOf(k[1].pred);
+      if (made && made.roles.TIME === undefined && made.roles.VERB !== undefined &&
+          hasForm(made, "PARTICIPLE") && !hasForm(made, "GERUND") &&
+          !/(^|\/)S_/.test(k[1].pred)) {
+        // "get" before a participle is a passive (got promoted); a copula
+        // before one says what the subject is like (became habituated).
+        if (vp.roles.VERB == "GET") {
+          made.roles.VOICE = "PASSIVE";
+          made.roles.FORMS = vp.roles.FORMS;
+          var kept = ["TIME", "MODE", "NEG"];
+          for (var i = 0; i < kept.length; i++) {
+            if (vp.roles[kept[i]] !== undefined) made.roles[kept[i]] = vp.roles[kept[i]];
+          }
+          return makePredicate("DO", made.roles);
+        }
+        if (!COPULAS[vp.roles.VERB] || vp.roles.VERB == "BE" ||
+            k[1].spelling.indexOf(" ") >= 0) {
+          return "";
+        }
+        ok = put(vp, "S_STATE", "ADJ:" + k[1].spelling);
+        break;
+      }
+      var ing = made;
       ok = ing && ing.roles.TIME === undefined && hasForm(ing, "GERUND") &&
            put(vp, "S_ING", k[1].pred);
       break;
@@ -440,7 +474,10 @@ function agreementOf(subject) {
   if (p.roles.PRONOUN !== undefined) {
     return p.roles.PERSON == "3" && p.roles.NUMBER == "SINGULAR" ? "3S" : "P";
   }
-  if (pluralInForm(p.roles.CLASS) && p.roles.COUNT === undefined) return "";
+  if ((pluralInForm(p.roles.CLASS) || SAME_PLURAL[p.roles.CLASS]) &&
+      p.roles.NUMBER == "SINGULAR") {
+    return "";
+  }
   return p.roles.NUMBER == "PLURAL" ? "P" : "3S";
 }
 
