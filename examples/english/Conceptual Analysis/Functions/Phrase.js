@@ -450,6 +450,7 @@ function statePhrase(k, shape) {
   }
   var roles = {VERB: "BE", TIME: aux[1]};
   if (aux[2] == "NEG" || k[1].pos == "NEG") roles.NEG = "YES";
+  if (isContraction(k[0])) roles.S_CONTRACTED = "YES";
   var what = k[k.length - 1];
   if (what.pos == "ADJ") {
     roles.S_STATE = "ADJ:" + lemmaOf(what.spelling, what.data);
@@ -542,6 +543,11 @@ function resolveAct(text, subject, how) {
     return a && b ? makePredicate(r.CONJ, {VALUE1: a, VALUE2: b}) : "";
   }
   var time = r.TIME;
+  var said = parsePredicate(subject || "");
+  if (r.S_CONTRACTED && (!said || (said.roles.PRONOUN === undefined &&
+                                    said.roles.CLASS != "THERE"))) {
+    return "";
+  }
   if (how == "imperative" || how == "complement") {
     if (how == "imperative" && time !== undefined && !(r.NEG && time == "PRESENT")) return "";
     if (how == "complement" && time !== undefined) return "";

@@ -122,6 +122,7 @@ function verbGroup(n) {
   if (k.length == 1) return makePredicate("DO", roles);
   var first = dataFields(k[0].data);
   var negated = first[2] == "NEG";
+  if (isContraction(k[0])) roles.S_CONTRACTED = "YES";
   var rest = [];
   for (var i = 1; i < k.length - 1; i++) {
     if (k[i].pos == "NEG") {
@@ -162,5 +163,9 @@ function verbGroup(n) {
   if (negated) roles.NEG = "YES";
   return makePredicate("DO", roles);
 }
+
+// Whether a token is the "s" of "it's": "is" only after a pronoun, since
+// after a noun it is mostly the genitive (the enemy's attacks).
+function isContraction(kid) { return kid.pos == "AUX" && /^'?S$/.test(kid.spelling); }
 
 function group(n) { return guarded(verbGroup, n); }
