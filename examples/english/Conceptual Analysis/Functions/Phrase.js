@@ -581,6 +581,23 @@ function purposeOf(text, subject) {
   return resolve(text, subject, "complement");
 }
 
+// Whether an -ing word is the form of a verb that has a reading with no
+// object (RAINING: RAIN, SWINGING: SWING, RUNNING: RUN, HOPING: HOPE).
+function doneAlone(word) {
+  // "missing" is what a thing is (the key is missing), not a failing.
+  if (!/ING$/.test(word) || word == "MISSING") return false;
+  var base = word.substring(0, word.length - 3);
+  var tries = [base, base + "E"];
+  if (base.length > 2 && base.charAt(base.length - 1) == base.charAt(base.length - 2)) {
+    tries.push(base.substring(0, base.length - 1));
+  }
+  for (var i = 0; i < tries.length; i++) {
+    var readings = readingsOf(tries[i]);
+    if (readings && readings.acts.i !== undefined) return true;
+  }
+  return false;
+}
+
 // A state: the subject's PP with the adjective, class or place and a time.
 function state(r, subject, time) {
   var s = parsePredicate(withoutRelative(subject) || "");
@@ -599,6 +616,10 @@ function state(r, subject, time) {
   }
   // "is going to sing" tells a time to come, not a state.
   if (r.S_STATE == "ADJ:GOING" && r.P_PURPOSE !== undefined) return null;
+  // An -ing form of a verb that goes without an object tells what the
+  // subject is doing (it is raining), not what it is like (it is
+  // interesting: "interest" needs an object).
+  if (role == "ADJ" && doneAlone(value)) return null;
   s.roles.TIME = time;
   for (var slot in r) {
     if (slot.indexOf("P_") != 0) continue;
