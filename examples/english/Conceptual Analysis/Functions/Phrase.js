@@ -141,6 +141,18 @@ function nounPhrase(k, shape) {
       nom.roles.DET = det[0];
       return makePredicate("PP", nom.roles);
     }
+    case "DET NOUN PREP NOM": case "NOUN PREP NOM": {
+      // "a lot of", "lots of": a quantifier of its own; "a couple of" and
+      // "a number of" count a plural.
+      var much = commonNoun(k[k.length - 1].pred);
+      if (!much || much.roles.DET !== undefined || much.roles.COUNT !== undefined) return "";
+      var words = [];
+      for (var w = 0; w < k.length - 1; w++) words.push(k[w].spelling);
+      var quantity = words.join(" ");
+      if (/^A (COUPLE|NUMBER) OF$/.test(quantity) && much.roles.NUMBER != "PLURAL") return "";
+      much.roles.DET = quantity;
+      return makePredicate("PP", much.roles);
+    }
     case "DET DET NOM": case "DET POSS NOM": {
       var some = commonNoun(k[2].pred);
       if (!some) return "";
