@@ -1271,7 +1271,10 @@ def write_acts(path, seed_acts, phrasal, nouns):
         for slot in slots or mine or "".join(r for r in SLOT_ORDER
                                              if r not in OTHER_SUBJECTS_AND_OBJECTS):
             readings[slot] = fields[0]
-        changes[:] = fields[1:]
+        # A line for some slots keeps the frame changes of the lemma's other
+        # lines (warn:o after "warn MTRANS obj=TO").
+        if fields[1:] or not slots:
+            changes[:] = fields[1:]
     lines, only_do = [], 0
     for lemma in sorted(table):
         readings, changes = table[lemma]
