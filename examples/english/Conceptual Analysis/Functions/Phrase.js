@@ -237,12 +237,14 @@ function nounPhrase(k, shape) {
       seen.roles.REL = makePredicate("DO", clause.roles);
       return makePredicate("PP", seen.roles);
     }
-    case "NP PUNCT NP CONJ NP": {
-      if (k[1].spelling != ",") return "";
-      var conj = dataFields(k[3].data)[0];
+    case "NP PUNCT NP CONJ NP": case "NP PUNCT NP PUNCT CONJ NP": {
+      // A list, with or without a comma before its conjunction.
+      var n = k.length;
+      if (k[1].spelling != "," || (n == 6 && k[3].spelling != ",")) return "";
+      var conj = dataFields(k[n - 2].data)[0];
       return makePredicate(conj, {VALUE1: k[0].pred,
                                   VALUE2: makePredicate(conj, {VALUE1: k[2].pred,
-                                                               VALUE2: k[4].pred})});
+                                                               VALUE2: k[n - 1].pred})});
     }
   }
   return "";
@@ -351,6 +353,14 @@ function verbPhrase(k, shape) {
       // "of" belongs to the noun before it (a glass of milk), if there is one
       // (smells of smoke, died of cancer).
       var pp = parsePredicate(k[1].pred);
+      // "out" and "of" are one preposition (ran out of the room): the
+      // tokenizer's OUT OF cannot be followed by its noun phrase.
+      if (pp && pp.roles.PREP == "OF" && vp.roles.S_PART == "OUT" &&
+          vp.roles.P_OUT_OF === undefined) {
+        delete vp.roles.S_PART;
+        delete vp.roles.S_PARTPOS;
+        pp.roles.PREP = "OUT_OF";
+      }
       ok = pp && (pp.roles.PREP != "OF" || !/(^|\/)[SP]_/.test(k[0].pred)) &&
            put(vp, "P_" + (isTimeOf(pp.roles.PREP, pp.roles.VALUE) ? "WHEN" : pp.roles.PREP),
                pp.roles.VALUE);
@@ -984,6 +994,12 @@ function clause(k, shape) {
   if (last.pos == "CLAUSE" && (p == "PP" || p == "ADV" || p == "NP")) {
     if (k.length == 3 && k[1].spelling != ",") return "";
     if (k.length == 2 && p == "NP") return "";
+    // A noun phrase before the clause tells when (Last year, he left); any
+    // other is rather the first of a list (Birds, fish and reptiles hatch).
+    if (p == "NP") {
+      if (!isTimePhrase(k[0].pred)) return "";
+      return withPhrase(last.pred, makePredicate("DO", {PREP: "WHEN", VALUE: k[0].pred}));
+    }
     return p == "PP" ? withPhrase(last.pred, k[0].pred) : last.pred;
   }
   if ((p == "AUX" || p == "MODAL") && last.pos == "VP") return question(k);
