@@ -20,6 +20,9 @@ var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, G
                REMAIN: 1, STAY: 1, SOUND: 1, TASTE: 1, SMELL: 1, TURN: 1, GO: 1, KEEP: 1,
                PROVE: 1};
 
+// Copulas before a noun phrase (became president, remained friends).
+var NOUN_COPULAS = {BECOME: 1, REMAIN: 1, SEEM: 1};
+
 // Copulas that take no adverb alone.
 var LINKING_ONLY = {SEEM: 1, SOUND: 1, SMELL: 1, TASTE: 1, BECOME: 1};
 
@@ -583,6 +586,15 @@ function resolveAct(text, subject, how) {
     if (!time) return "";
   }
   var act;
+  // After "become" or "remain" a noun phrase alone is what the subject is
+  // (she became a doctor), when the subject is one noun phrase with a time.
+  var subjectNoun = parsePredicate(subject || "");
+  if (NOUN_COPULAS[r.VERB] && r.S_OBJ !== undefined && time && subjectNoun &&
+      subjectNoun.primitive == "PP" && !/(^|\/)S_(IOBJ|THAT|INF|ING|PART)/.test(text)) {
+    r = copyRoles(r);
+    r.S_STATE = "ISA:" + filler(withoutRelative(r.S_OBJ));
+    delete r.S_OBJ;
+  }
   if (r.S_STATE !== undefined) {
     if (!time) return "";
     act = state(r, subject, time);
@@ -632,6 +644,9 @@ function state(r, subject, time) {
     // being, with the places and times the sentence gives.
     s = parsePredicate(value);
     if (!s || s.primitive != "PP" || s.roles.TIME !== undefined) return null;
+  } else if (role == "ADJ" && s.roles.ADJ !== undefined) {
+    // The subject's own adjectives come first (the old man was tired).
+    s.roles.ADJ = makePredicate("AND", {VALUE1: s.roles.ADJ, VALUE2: value});
   } else {
     if (s.roles[role] !== undefined) return null;
     s.roles[role] = value;
