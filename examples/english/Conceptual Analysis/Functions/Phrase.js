@@ -902,7 +902,9 @@ function action(r, subject, how) {
     // was told to leave).
     var receiver = passive ? subject : r.S_OBJ;
     var told = name == "MTRANS" && receiver !== undefined;
-    var doer = receiver !== undefined ? receiver : subject;
+    // In an order the one told does the complement (keep smiling).
+    var doer = receiver !== undefined ? receiver : subject !== undefined ? subject
+             : how == "imperative" ? pronoun("YOU,2,-") : undefined;
     var comp = resolve(r.S_INF !== undefined ? r.S_INF : r.S_ING, doer, "complement");
     if (!comp) return null;
     if (receiver !== undefined && !told) delete roles[frame.obj];
