@@ -20,6 +20,12 @@ var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, G
                REMAIN: 1, STAY: 1, SOUND: 1, TASTE: 1, SMELL: 1, TURN: 1, GO: 1, KEEP: 1,
                PROVE: 1};
 
+// Prepositions that also go alone after a verb as adverbs (walk over,
+// look around).
+var ADVERB_PARTICLES = {OVER: 1, ABOUT: 1, AROUND: 1, ACROSS: 1, THROUGH: 1, ALONG: 1, UP: 1,
+                        DOWN: 1, IN: 1, OUT: 1, OFF: 1, ON: 1, BY: 1, PAST: 1, INSIDE: 1,
+                        OUTSIDE: 1, BEHIND: 1, BELOW: 1, ABOVE: 1, UNDERNEATH: 1};
+
 // Copulas before a noun phrase (became president, remained friends).
 var NOUN_COPULAS = {BECOME: 1, REMAIN: 1, SEEM: 1};
 
@@ -736,9 +742,15 @@ function action(r, subject, how) {
     return coming;
   }
   if (r.S_PART !== undefined) {
-    var phrasal = lemma + " " + r.S_PART;
-    if (readingsOf(phrasal)) lemma = phrasal;
-    else if (r.S_PARTPOS != "ADV") return null;
+    // The multi-word verb when WordNet has it for the slots filled; else an
+    // adverb after the verb says no more than how (walk over: "walk over"
+    // is only defeating someone).
+    var phrasal = lemma + " " + r.S_PART, own = readingsOf(phrasal);
+    var adverbial = r.S_PARTPOS == "ADV" || (r.S_PARTPOS == "PREP" && ADVERB_PARTICLES[r.S_PART]);
+    var fits = false, wanted = slotLetters(r, r.VOICE == "PASSIVE");
+    for (var f = 0; own && f < wanted.length; f++) fits = fits || !!own.acts[wanted.charAt(f)];
+    if (own && (fits || !adverbial)) lemma = phrasal;
+    else if (!adverbial) return null;
   }
   // A verb and its object that WordNet lists as one verb read as that verb
   // (the house caught fire, the restaurant changed hands).
