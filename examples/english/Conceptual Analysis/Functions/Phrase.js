@@ -840,6 +840,11 @@ function action(r, subject, how) {
       isAbstract(r.S_OBJ)) {
     name = readings.acts.a;
   }
+  // A body's motion done to something abstract has no primitive (raise the
+  // price, lift a ban).
+  if (letters.charAt(0) == "t" && name == "MOVE" && !passive && isAbstract(r.S_OBJ)) {
+    name = "DO";
+  }
   // Moving a part of one's body is MOVE (flapped its wings).
   if (letters.charAt(0) == "t" && name == "PTRANS" && !passive && isBodyPart(r.S_OBJ)) {
     name = "MOVE";
