@@ -863,6 +863,21 @@ function action(r, subject, how) {
     r.S_OBJ = r.P_WITH;
     delete r.P_WITH;
   }
+  // Only someone perceives or thinks: a thing that does so in a verb's
+  // first sense does something else (the lights were flashing, this
+  // question stuck me).
+  if ((name == "ATTEND" || name == "MBUILD") && !passive && subject !== undefined &&
+      parsePredicate(subject).roles.CLASS !== undefined && !isAnimate(subject)) {
+    name = "DO";
+  }
+  // Expelling someone moves them (the rebels were expelled from the
+  // country); EXPEL is what a body lets out. A pronoun may be the body's
+  // own (cried himself to sleep).
+  var expelled = parsePredicate((passive ? subject : r.S_OBJ) || "");
+  if (name == "EXPEL" && expelled && expelled.roles.CLASS !== undefined &&
+      isAnimate(passive ? subject : r.S_OBJ)) {
+    name = "PTRANS";
+  }
   // What the act makes of its object keeps the act's own frame (left the
   // door open is no leaving of a place).
   var frame = readFrame(frameFor(name, r.S_RESULT ? [] : readings.changes));
