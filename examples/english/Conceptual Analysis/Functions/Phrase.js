@@ -858,6 +858,9 @@ function action(r, subject, how) {
   if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&
       r.P_WITH !== undefined && r.S_OBJ !== undefined) {
     name = readings.acts.w;
+    // What is heaped on a thing is put there (heap the platter with
+    // potatoes); on someone, given (heaped him with work).
+    if (name == "ATRANS" && !isAnimate(r.S_OBJ)) name = "PTRANS";
     r = copyRoles(r);
     r.S_IOBJ = r.S_OBJ;
     r.S_OBJ = r.P_WITH;
