@@ -733,6 +733,13 @@ function action(r, subject, how) {
     }
     return must;
   }
+  // "used to" tells what was done then (horses used to tow barges).
+  if (lemma == "USE" && r.S_INF !== undefined && r.S_OBJ === undefined &&
+      r.VOICE != "PASSIVE" && hasForm({roles: r}, "PAST")) {
+    var then = parsePredicate(resolve(r.S_INF, subject, "complement"));
+    if (!then || then.primitive == "NOT" || then.roles.TIME !== undefined) return null;
+    return then;
+  }
   // "be going to" is the infinitive's act to come.
   if (lemma == "GO" && r.S_INF !== undefined && r.S_OBJ === undefined && r.TIME !== undefined &&
       hasForm({roles: r}, "GERUND")) {
@@ -883,6 +890,12 @@ function action(r, subject, how) {
   }
   // What the act makes of its object keeps the act's own frame (left the
   // door open is no leaving of a place).
+  // Taking someone or something to a place or someone carries them there
+  // (take these letters to the boss, took the prisoner to the jail).
+  if (lemma == "TAKE" && name == "ATRANS" && r.P_TO !== undefined && r.S_IOBJ === undefined &&
+      !passive && r.S_OBJ !== undefined && !isAbstract(r.S_OBJ)) {
+    name = "PTRANS";
+  }
   var frame = readFrame(frameFor(name, r.S_RESULT ? [] : readings.changes));
   // Going somewhere oneself: the object is the place (ascended the
   // mountain: UP), but a part of one's body is what moves (crossed her legs).
