@@ -230,9 +230,8 @@ TRAVEL_WORDS = {"forward", "forwards", "along", "across", "through", "away", "to
 # a coat: withdraw from use), nor is arriving (land the plane).
 SELF_MOTION = {"01835514": None, "02016541": "TO"}
 PATH_WORDS = {"into": "TO", "onto": "TO", "toward": "TO", "towards": "TO", "across": "ACROSS",
-              "over": "OVER",
-              "through": "THROUGH", "along": "ALONG", "around": "AROUND", "past": "PAST",
-              "up": "UP", "upward": "UP", "upwards": "UP", "down": "DOWN",
+              "over": "OVER", "through": "THROUGH", "along": "ALONG", "around": "AROUND",
+              "past": "PAST", "up": "UP", "upward": "UP", "upwards": "UP", "down": "DOWN",
               "downward": "DOWN", "downwards": "DOWN"}
 
 # Emotion, states and weather: their senses keep DO whatever the tree says
@@ -476,10 +475,10 @@ def general_act(offset, synsets):
     return GENERAL_ACTS.get(general_sense(offset, synsets))
 
 
-def path_role(offset, synsets):
+def path_role(offset, general, synsets):
     """The role of the object of a sense of going oneself somewhere (the
-    mountain of "ascended the mountain" is where one goes up), or None."""
-    general = general_sense(offset, synsets)
+    mountain of "ascended the mountain" is where one goes up), or None;
+    general is the sense's general_sense."""
     if general not in SELF_MOTION:
         return None
     if SELF_MOTION[general]:
@@ -548,9 +547,10 @@ def sense_readings(lemma, offsets, synsets):
             for frame in frames.get(word, []):
                 sense_frames.add(frame)
                 slots.update(FRAME_SLOTS.get(frame, ""))
-        act = sense_act(lexfile, sense_frames, definition, general_act(offset, synsets))
+        general = general_sense(offset, synsets)
+        act = sense_act(lexfile, sense_frames, definition, GENERAL_ACTS.get(general))
         if "t" in slots and "t" not in readings and act == "PTRANS" and "_" not in lemma:
-            role = path_role(offset, synsets)
+            role = path_role(offset, general, synsets)
             if role:
                 readings["obj"] = role
         if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):

@@ -370,7 +370,7 @@ function verbPhrase(k, shape) {
         delete vp.roles.S_PARTPOS;
         pp.roles.PREP = "OUT_OF";
       }
-      ok = pp && (pp.roles.PREP != "OF" || !/(^|\/)[SP]_/.test(k[0].pred)) &&
+      ok = pp && (pp.roles.PREP != "OF" || !hasSlots(k[0].pred)) &&
            put(vp, "P_" + (isTimeOf(pp.roles.PREP, pp.roles.VALUE) ? "WHEN" : pp.roles.PREP),
                pp.roles.VALUE);
       break;
@@ -379,7 +379,7 @@ function verbPhrase(k, shape) {
       if (k[1].spelling == "AGO") return "";
       // After "seem" or "sound" alone the word says what the subject is
       // like (this sounds good), not how it sounds.
-      if (LINKING_ONLY[vp.roles.VERB] && !/(^|\/)[SP]_/.test(k[0].pred)) return "";
+      if (LINKING_ONLY[vp.roles.VERB] && !hasSlots(k[0].pred)) return "";
       break;
     case "VG PREP VP": case "VG NP PREP VP": {
       var inf = verbPhraseOf(k[k.length - 1].pred);
@@ -462,6 +462,9 @@ function hasPath(r) {
   }
   return false;
 }
+
+// Whether a verb phrase has a slot or a prepositional phrase filled yet.
+function hasSlots(text) { return /(^|\/)[SP]_/.test(text); }
 
 function copyRoles(roles) {
   var out = {};
@@ -574,10 +577,9 @@ function resolveAct(text, subject, how) {
     return a && b ? makePredicate(r.CONJ, {VALUE1: a, VALUE2: b}) : "";
   }
   var time = r.TIME;
-  var said = parsePredicate(subject || "");
-  if (r.S_CONTRACTED && (!said || (said.roles.PRONOUN === undefined &&
-                                    said.roles.CLASS != "THERE"))) {
-    return "";
+  if (r.S_CONTRACTED) {
+    var said = parsePredicate(subject || "");
+    if (!said || (said.roles.PRONOUN === undefined && said.roles.CLASS != "THERE")) return "";
   }
   if (how == "imperative" || how == "complement") {
     if (how == "imperative" && time !== undefined && !(r.NEG && time == "PRESENT")) return "";
@@ -594,9 +596,8 @@ function resolveAct(text, subject, how) {
   var act;
   // After "become" or "remain" a noun phrase alone is what the subject is
   // (she became a doctor), when the subject is one noun phrase with a time.
-  var subjectNoun = parsePredicate(subject || "");
-  if (NOUN_COPULAS[r.VERB] && r.S_OBJ !== undefined && time && subjectNoun &&
-      subjectNoun.primitive == "PP" && !/(^|\/)S_(IOBJ|THAT|INF|ING|PART)/.test(text)) {
+  if (NOUN_COPULAS[r.VERB] && r.S_OBJ !== undefined && time && /^PP\[/.test(subject || "") &&
+      !/(^|\/)S_(IOBJ|THAT|INF|ING|PART)/.test(text)) {
     r = copyRoles(r);
     r.S_STATE = "ISA:" + filler(withoutRelative(r.S_OBJ));
     delete r.S_OBJ;
@@ -876,26 +877,24 @@ function action(r, subject, how) {
   // Only someone perceives or thinks: a thing that does so in a verb's
   // first sense does something else (the lights were flashing, this
   // question stuck me).
-  if ((name == "ATTEND" || name == "MBUILD") && !passive && subject !== undefined &&
-      parsePredicate(subject).roles.CLASS !== undefined && !isAnimate(subject)) {
+  if ((name == "ATTEND" || name == "MBUILD") && !passive && commonNoun(subject || "") &&
+      !isAnimate(subject)) {
     name = "DO";
   }
   // Expelling someone moves them (the rebels were expelled from the
   // country); EXPEL is what a body lets out. A pronoun may be the body's
   // own (cried himself to sleep).
-  var expelled = parsePredicate((passive ? subject : r.S_OBJ) || "");
-  if (name == "EXPEL" && expelled && expelled.roles.CLASS !== undefined &&
-      isAnimate(passive ? subject : r.S_OBJ)) {
+  if (name == "EXPEL" && classIn(ANIMATE, passive ? subject : r.S_OBJ)) {
     name = "PTRANS";
   }
-  // What the act makes of its object keeps the act's own frame (left the
-  // door open is no leaving of a place).
   // Taking someone or something to a place or someone carries them there
   // (take these letters to the boss, took the prisoner to the jail).
   if (lemma == "TAKE" && name == "ATRANS" && r.P_TO !== undefined && r.S_IOBJ === undefined &&
       !passive && r.S_OBJ !== undefined && !isAbstract(r.S_OBJ)) {
     name = "PTRANS";
   }
+  // What the act makes of its object keeps the act's own frame (left the
+  // door open is no leaving of a place).
   var frame = readFrame(frameFor(name, r.S_RESULT ? [] : readings.changes));
   // Going somewhere oneself: the object is the place (ascended the
   // mountain: UP), but a part of one's body is what moves (crossed her legs).
