@@ -324,7 +324,10 @@ class ScriptsTest(unittest.TestCase):
             self.assertNotIn("uses(", text)
             self.assertEqual("var ACTS_ = 1;" in text, table, pos)
             self.assertIn("var PHRASE_ = 1;", text)
-            self.assertTrue(text.endswith((full if table else short) + "\n" + tail), pos)
+            # The library and tail run inside one function call.
+            self.assertTrue(text.split("\n", 1)[1].startswith("\n(function () {\n"), pos)
+            self.assertTrue(text.endswith((full if table else short) + "\n" + tail + "\n})();\n"),
+                            pos)
         # The scripts of one kind are one text but for their first line.
         body = lambda pos: scripts["POS scripts/%s.js" % pos].split("\n", 1)[1]
         self.assertEqual(body("NP"), body("VG"))

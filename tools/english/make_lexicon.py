@@ -1365,6 +1365,13 @@ def write_scripts(kit):
             parts.append(abbreviation_table() + phrase_table(library))
         with open(os.path.join(HERE, "tails", tail), encoding="latin-1") as f:
             parts.append(f.read())
+        if tail == "node.js":
+            # V8 makes a script's top-level declarations as bindings at run
+            # time (globals, or the eval's own with SCRIPTISOLATION = SCOPE),
+            # a function's as local slots: wrapped, the kit runs about a sixth
+            # faster in SCOPE isolation and 4 % in the default one. A phrase
+            # script's completion value is not read.
+            parts[1:] = ["(function () {\n"] + parts[1:] + ["})();\n"]
         path = os.path.join(analysis, target)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="latin-1", newline="\n") as out:
