@@ -15,9 +15,9 @@ export QUENLIX_BUILD_DIR=$build
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
-if ! installed wordnet-base || ! installed python3-nltk ||
+if ! installed wordnet-base || ! installed wordnet-sense-index || ! installed python3-nltk ||
     ! installed libbenchmark-dev || [ ! -f "$build/CMakeCache.txt" ]; then
-  QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base python3-nltk" \
+  QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base wordnet-sense-index python3-nltk" \
     bash "$root/tools/setup.sh"
 fi
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs the whole test suite. The English kit's
-# regression test needs wordnet-base and python3, and the sharded runs GNU
-# parallel and rsync, which are installed too; so is chromium, for the
-# browser test of the run report's page, when it can be (that test is
-# skipped without it).
+# regression test needs wordnet-base, wordnet-sense-index and python3, and
+# the sharded runs GNU parallel and rsync, which are installed too; so is
+# chromium, for the browser test of the run report's page, when it can be
+# (that test is skipped without it).
 #   --sanitize  builds a second tree (build-sanitize, or QUENLIX_SANITIZE_DIR)
 #               with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 #               the suite there. V8 is taken from the first tree's libnode
@@ -12,7 +12,7 @@
 #               leak checking stays on for the program's code.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base wamerican python3 parallel rsync"
+export QUENLIX_EXTRA_PACKAGES="${QUENLIX_EXTRA_PACKAGES:-} wordnet-base wordnet-sense-index wamerican python3 parallel rsync"
 
 if [ "${1:-}" = "--sanitize" ]; then
   build=${QUENLIX_SANITIZE_DIR:-$root/build-sanitize}

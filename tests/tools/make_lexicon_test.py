@@ -111,14 +111,23 @@ class DatumTest(unittest.TestCase):
         lexicon.add("admitted", "VERB", ("ADMIT", "PAST", "PARTICIPLE"))
         lexicon.add("grew", "VERB", ("GROW", "PAST"))
         lexicon.add("had", "VERB", ("HAVE", "PAST", "PARTICIPLE"))
+        lexicon.add("read", "VERB", ("READ", "BASE", "PAST", "PARTICIPLE"))
+        lexicon.add("came", "VERB", ("COME", "PAST"))
+        lexicon.add("hired", "VERB", ("HIRE", "PAST", "PARTICIPLE"))
         lex.add_prefixed_forms(lexicon, ["admit", "grow", "have", "readmit", "undergrow",
-                                         "behave", "regrow"])
+                                         "behave", "regrow", "read", "misread", "proofread",
+                                         "come", "welcome", "hire", "gunhire"],
+                               ["proof", "welt", "gun"])
         added = {form: analyses[0] for (form, pos), analyses in lexicon.forms.items()
-                 if form not in ("admitted", "grew", "had")}
-        # "be" is no prefix: BEHAD is not made.
+                 if form not in ("admitted", "grew", "had", "read", "came", "hired")}
+        # "be" is no prefix: BEHAD is not made. A noun before a verb counts
+        # only before one whose past is not regular (no GUNHIRED) and when it
+        # is the noun itself (no WELCAME).
         self.assertEqual(added, {"readmitted": ("READMIT", "PAST", "PARTICIPLE"),
                                  "undergrew": ("UNDERGROW", "PAST"),
-                                 "regrew": ("REGROW", "PAST")})
+                                 "regrew": ("REGROW", "PAST"),
+                                 "misread": ("MISREAD", "PAST", "PARTICIPLE"),
+                                 "proofread": ("PROOFREAD", "PAST", "PARTICIPLE")})
 
 
 class SenseActTest(unittest.TestCase):
@@ -157,6 +166,27 @@ class SenseActTest(unittest.TestCase):
         synsets["a"] = synset(38, "go", "b")
         synsets["b"] = synset(38, "go", "a")
         self.assertIsNone(lex.general_act("a", synsets))
+
+    def test_an_object_of_a_domain_reads_the_verbs_first_sense_of_that_domain(self):
+        def sense(lexfile, definition):
+            return (lexfile, ["raise"], {0: [8]}, definition, "")
+        synsets = {
+            "1": sense(30, "raise the level of"),
+            "2": sense(40, "collect funds"),
+            "3": sense(31, "conceive of"),
+            "4": sense(34, "serve oneself to regularly"),
+            "5": sense(29, "move upwards"),
+            "6": sense(30, "increase"),
+        }
+        attested = {("raise", o) for o in ("1", "2", "4", "5", "6")}
+        readings = lex.sense_readings("raise", list(synsets), synsets, attested)
+        # Food makes a consumption sense INGEST; a sense the tagged texts
+        # never have gives no domain (3), nor one of the first sense's file.
+        self.assertEqual({k: v for k, v in readings.items() if k in "fhsy"},
+                         {"s": "ATRANS", "f": "INGEST", "y": "MOVE"})
+        self.assertEqual(lex.sense_readings("raise", list(synsets), synsets)["h"], "MBUILD")
+        first = lex.sense_readings("raise", ["2", "6"], synsets, attested)
+        self.assertNotIn("s", first)
 
 
 class WordsWordNetLacksTest(unittest.TestCase):

@@ -62,15 +62,36 @@ FRAME_SLOTS = {
     20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvob", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgpwobjkar"
+SLOT_ORDER = "itdcvgpwobjkarfhsy"
 
 # Acts done to a body or a thing. When a verb's first sense with an object is
 # one of them and a later one is not, the later one is the verb's reading
 # for an abstract object (slot letter a: follow the rules, raise a question,
 # drop the subject).
 PHYSICAL_ACTS = {"PTRANS", "PROPEL", "GRASP", "MOVE", "INGEST", "EXPEL"}
-# The slot letters that a hand line for every slot leaves alone.
-OTHER_SUBJECTS_AND_OBJECTS = "jkr"
+# An object whose noun's first sense is in one of these noun files reads
+# the verb in its first sense with an object from the matching verb files,
+# when that is not the verb's first sense with an object: raise money
+# (possession), draw a conclusion (cognition), take sugar (consumption),
+# raise his hand (a body part moved). Slot letter to (noun files, verb
+# files, and the act that such an object makes of the sense, or None for
+# the sense's own: food is eaten whatever the definition says). Those of
+# ABSTRACT_DOMAINS take only nouns none of whose senses is concrete.
+# Communication is left out: most verbs have a sense of saying, which a
+# message as the object seldom means (keep the commandments, add a light
+# note, draw laughter).
+ABSTRACT_DOMAINS = "hs"
+OBJECT_DOMAINS = {
+    "f": ({13}, {34}, "INGEST"),
+    "h": ({9}, {31}, None),
+    "s": ({21}, {40}, None),
+    "y": ({8}, {29, 35, 38}, None),
+}
+# The slot letters that a hand line for every slot leaves alone: what
+# WordNet says of a thing doing it, of what it makes, and of food or a part
+# of the body as its object (the hand line for "take" is no reason to
+# forget that sugar is eaten).
+OTHER_SUBJECTS_AND_OBJECTS = "jkrfy"
 
 BARE_INFINITIVE_VERBS = {"make", "let", "help", "see", "hear", "watch", "feel", "notice",
                          "observe", "overhear", "bid", "behold"}
@@ -97,6 +118,12 @@ GIVE_WITH_FRAME = 17
 THING_FILES = {5, 6, 8, 13, 17, 20, 27}
 # Noun files of those who act: animals, groups and people.
 ANIMATE_FILES = {5, 14, 18}
+# Groups of the group file that are no one who acts: collections (data,
+# a fleet), arrangements (a series, a queue) and systems (capitalism). A
+# group noun with a sense outside them still counts as someone (a class).
+# A collection counts as a thing (the traffic stopped, the fleet sailed).
+COLLECTION = "07951464"
+INANIMATE_GROUPS = {COLLECTION, "07938773", "08435388"}
 # Noun file of people.
 PERSON_FILE = 18
 # Noun file of the body.
@@ -410,6 +437,23 @@ def read_index(wordnet, name):
             yield fields[0], fields[len(fields) - synsets:]
 
 
+def read_attested_senses(wordnet):
+    """The verb senses that WordNet's tagged texts have at least once, as a
+    set of (lemma, synset offset), from index.sense (Debian's
+    wordnet-sense-index); None when the folder has no index.sense."""
+    path = os.path.join(wordnet, "index.sense")
+    if not os.path.exists(path):
+        return None
+    attested = set()
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            key, offset, _, count = line.split()
+            lemma, _, kind = key.partition("%")
+            if kind.startswith("2") and count != "0":
+                attested.add((lemma, offset))
+    return attested
+
+
 def read_exceptions(wordnet, name):
     """Yields (form, lemma) of a WordNet exception file, in file order."""
     with open(os.path.join(wordnet, name + ".exc"), encoding="latin-1") as f:
@@ -458,16 +502,21 @@ def read_data(wordnet, name):
     return synsets
 
 
-def general_sense(offset, synsets):
-    """The nearest synset of GENERAL_ACTS at or above a sense in the
-    hypernym tree, or None."""
+def nearest_of(offset, wanted, synsets):
+    """The nearest synset of `wanted` at or above a sense in the hypernym
+    tree, or None."""
     for _ in range(len(synsets)):
         if not offset:
             return None
-        if offset in GENERAL_ACTS:
+        if offset in wanted:
             return offset
         offset = synsets[offset][4]
     return None
+
+
+def general_sense(offset, synsets):
+    """The nearest synset of GENERAL_ACTS at or above a sense, or None."""
+    return nearest_of(offset, GENERAL_ACTS, synsets)
 
 
 def general_act(offset, synsets):
@@ -533,10 +582,12 @@ def sense_act(lexfile, numbers, definition, general=None):
     return act
 
 
-def sense_readings(lemma, offsets, synsets):
+def sense_readings(lemma, offsets, synsets, attested=None):
     """The act of each slot letter for one verb lemma: the act of the first
     sense, in WordNet's order, that has a frame with that slot; under "obj",
-    the role of the object when that sense of t is going somewhere oneself."""
+    the role of the object when that sense of t is going somewhere oneself.
+    The letters of OBJECT_DOMAINS take only senses of `attested` (see
+    read_attested_senses; None: every sense)."""
     readings = {}
     for offset in offsets:
         lexfile, words, frames, definition, _ = synsets[offset]
@@ -559,6 +610,13 @@ def sense_readings(lemma, offsets, synsets):
             readings.setdefault("a", act)
         if GIVE_WITH_FRAME in sense_frames and act in ("ATRANS", "PTRANS"):
             readings.setdefault("w", act)
+        if "t" in slots and (attested is None or (lemma, offset) in attested):
+            for letter, (_, verb_files, domain_act) in OBJECT_DOMAINS.items():
+                if lexfile in verb_files and letter not in readings:
+                    # None: the first sense with an object is of the domain.
+                    made = domain_act or act
+                    readings[letter] = (made if "t" in readings and made != readings["t"]
+                                        else None)
         for slot in slots:
             readings.setdefault(slot, act)
         someone = set()
@@ -576,7 +634,7 @@ def sense_readings(lemma, offsets, synsets):
         readings.pop("b", None)
     if not readings and offsets:
         readings["i"] = VERB_FILE_ACTS.get(synsets[offsets[0]][0], "DO")
-    return readings
+    return {slot: act for slot, act in readings.items() if act is not None}
 
 
 def proper_lemmas(synsets):
@@ -654,23 +712,34 @@ VERB_PREFIXES = ("re", "un", "under", "over", "out", "up", "down", "back", "mis"
                  "fore", "with", "co", "de", "dis", "in")
 
 
-def add_prefixed_forms(lex, verb_lemmas):
+def add_prefixed_forms(lex, verb_lemmas, nouns=()):
     """Gives a verb made of a prefix and a verb the forms of that verb
-    (READMITTED, UNDERGREW, BACKSLAPPING) beside its regular ones."""
+    (READMITTED, UNDERGREW, BACKSLAPPING, MISREAD as a past) beside its
+    regular ones; and a verb made of a noun of three letters or more and a
+    verb whose past is not the regular one, that verb's forms too
+    (PROOFREAD, BABYSAT, SPOONFED)."""
     forms = {}
     for (form, pos), analyses in lex.forms.items():
         if pos == "VERB" and " " not in form:
             for analysis in analyses:
-                if "BASE" not in analysis:
-                    forms.setdefault(analysis[0], []).append((form, analysis[1:]))
+                features = tuple(f for f in analysis[1:] if f != "BASE")
+                if features:
+                    forms.setdefault(analysis[0], []).append((form, features))
+    irregular = {lemma for lemma, made in forms.items()
+                 if any("PAST" in features and form != inflect_head(lemma.lower(), past)
+                        for form, features in made)}
     lemmas = set(verb_lemmas)
+    nouns = {noun for noun in nouns if len(noun) >= 3 and noun.isalpha()}
     for lemma in verb_lemmas:
-        for prefix in VERB_PREFIXES:
-            rest = lemma[len(prefix):]
-            if not lemma.startswith(prefix) or len(rest) < 2 or rest not in lemmas:
+        heads = [prefix for prefix in VERB_PREFIXES if lemma.startswith(prefix)]
+        heads += [lemma[:i] for i in range(3, len(lemma) - 1)
+                  if lemma[:i] in nouns and lemma[i:].upper() in irregular]
+        for head in heads:
+            rest = lemma[len(head):]
+            if len(rest) < 2 or rest not in lemmas:
                 continue
             for form, features in forms.get(rest.upper(), []):
-                lex.add(prefix + form, "VERB", (lemma.upper(),) + features)
+                lex.add(head + form, "VERB", (lemma.upper(),) + features)
 
 
 def prefer_own_bases(lex, senses):
@@ -892,13 +961,15 @@ def build(wordnet, words_file=None):
     verb_lemmas = []
     seed_acts = {}
     senses = {}
+    attested = read_attested_senses(wordnet)
     for lemma, offsets in read_index(wordnet, "verb"):
         lemma = text(lemma)
         if not USABLE_LEMMA.match(lemma):
             continue
         verb_lemmas.append(lemma)
         senses[lemma.upper()] = len(offsets)
-        seed_acts[lemma] = sense_readings(lemma.replace(" ", "_"), offsets, verb_synsets)
+        seed_acts[lemma] = sense_readings(lemma.replace(" ", "_"), offsets, verb_synsets,
+                                          attested)
     irregular = irregular_verbs()
     exceptions = exception_forms(wordnet, "verb", set(verb_lemmas))
 
@@ -938,7 +1009,8 @@ def build(wordnet, words_file=None):
             lex.add(regular, "VERB", (up, "PAST"))
             lex.add(regular, "VERB", (up, "PARTICIPLE"))
         lex.add(inflect_head(lemma, gerund), "VERB", (up, "GERUND"))
-    add_prefixed_forms(lex, verb_lemmas)
+    noun_lemmas = usable_lemmas(wordnet, "noun")
+    add_prefixed_forms(lex, verb_lemmas, noun_lemmas)
     prefer_own_bases(lex, senses)
 
     # Nouns: the exception list, then plurals by rule. Proper nouns keep
@@ -947,16 +1019,23 @@ def build(wordnet, words_file=None):
     people = peoples(wordnet, noun_synsets)
     capitalised = proper_lemmas(noun_synsets)
     proper = capitalised - people
-    noun_lemmas = usable_lemmas(wordnet, "noun")
     noun_set = set(noun_lemmas)
-    things, animate, abstract, body = set(), set(), set(), set()
+    things, animate, abstract, body, domains = set(), set(), set(), set(), set()
     for lemma, offsets in read_index(wordnet, "noun"):
         lexfile = noun_synsets[offsets[0]][0]
-        if lemma.isalpha() and lexfile in THING_FILES:
+        concrete = any(noun_synsets[o][0] in CONCRETE_FILES for o in offsets)
+        for letter, (noun_files, _, _) in OBJECT_DOMAINS.items():
+            if (lemma.isalpha() and lexfile in noun_files and
+                    not (concrete and letter in ABSTRACT_DOMAINS)):
+                domains.add("%s:%s" % (lemma, letter))
+        if lemma.isalpha() and (lexfile in THING_FILES or
+                                nearest_of(offsets[0], {COLLECTION}, noun_synsets)):
             things.add(lemma)
         if lemma.isalpha() and lexfile == BODY_FILE:
             body.add(lemma)
-        if lemma.replace("-", "").isalpha() and lexfile in ANIMATE_FILES:
+        if (lemma.replace("-", "").isalpha() and lexfile in ANIMATE_FILES and
+                any(noun_synsets[o][0] in ANIMATE_FILES and
+                    not nearest_of(o, INANIMATE_GROUPS, noun_synsets) for o in offsets)):
             animate.add(lemma)
         if (lemma.replace("-", "").isalpha() and
                 not any(noun_synsets[o][0] in CONCRETE_FILES for o in offsets)):
@@ -1020,7 +1099,8 @@ def build(wordnet, words_file=None):
     add_adverbs(lex, adj_lemmas, known)
     add_listed_words(lex, [w for w in listed if w.isalpha() and w.isascii() and w.islower()],
                      verb_lemmas, noun_lemmas, adj_lemmas, known)
-    return lex, closed, closed_words, names, seed_acts, (things, animate, abstract, body)
+    return lex, closed, closed_words, names, seed_acts, (things, animate, abstract, body,
+                                                       domains)
 
 
 def exception_features(lemma, form, forms):
@@ -1251,9 +1331,10 @@ def write_acts(path, seed_acts, phrasal, nouns):
     WordNet has none); written
     "lemma:slots ACT ...", only to those slots. Then the nouns that name
     things (THING_FILES), one per line, and those that name who acts
-    (ANIMATE_FILES), the abstract ones (no sense in CONCRETE_FILES) and the
-    parts of the body (BODY_FILE): `nouns` holds the four sets. Returns the number of lemmas and how
-    many of them read only as DO."""
+    (ANIMATE_FILES), the abstract ones (no sense in CONCRETE_FILES), the
+    parts of the body (BODY_FILE) and the nouns of OBJECT_DOMAINS as
+    "noun:letter": `nouns` holds the five sets. Returns the number of
+    lemmas and how many of them read only as DO."""
     table, paths = {}, {}
     for lemma, readings in seed_acts.items():
         readings = dict(readings)
@@ -1266,7 +1347,7 @@ def write_acts(path, seed_acts, phrasal, nouns):
             table.pop(lemma)
             continue
         # A line for every slot corrects the verb as someone does it; what
-        # WordNet says of a thing doing it stays (the floor gave).
+        # OTHER_SUBJECTS_AND_OBJECTS reads stays (the floor gave).
         mine = "".join(r for r in readings if r not in OTHER_SUBJECTS_AND_OBJECTS)
         for slot in slots or mine or "".join(r for r in SLOT_ORDER
                                              if r not in OTHER_SUBJECTS_AND_OBJECTS):
@@ -1303,7 +1384,9 @@ def write_acts(path, seed_acts, phrasal, nouns):
         lists = (("THINGS", "Nouns whose first sense is a thing one can touch"),
                  ("ANIMATE", "Nouns whose first sense names an animal, a group or a person"),
                  ("ABSTRACT", "Nouns none of whose senses is a thing, someone or a place"),
-                 ("BODY", "Nouns whose first sense is a part of the body"))
+                 ("BODY", "Nouns whose first sense is a part of the body"),
+                 ("DOMAINS", "Nouns as NOUN:letter whose first sense is of that letter's"
+                  " domain (OBJECT_DOMAINS of the lexicon tool)"))
         for (name, what), lemmas in zip(lists, nouns):
             out.write("// %s, as a set for inSet (Verb.js).\n" % what)
             out.write("var %s = `%s`;\n" % (name, noun_set(lemma.upper() for lemma in lemmas)))

@@ -144,8 +144,15 @@ function nounPhrase(k, shape) {
       return pronoun(k[0].data);
     case "DET NOM": {
       var nom = commonNoun(k[1].pred);
-      if (!nom) return "";
       var det = dataFields(k[0].data);
+      // A noun that WordNet writes with a capital takes "the" as a name
+      // (the Bible, the Pacific): a place or a thing rather than someone.
+      var named = nom ? null : parsePredicate(k[1].pred);
+      if (named && named.roles.NAME !== undefined && det[0] == "THE") {
+        named.roles.DET = "THE";
+        return makePredicate("PP", named.roles);
+      }
+      if (!nom) return "";
       if (!agreesWith(det[2], nom)) return "";
       nom.roles.DET = det[0];
       return makePredicate("PP", nom.roles);
@@ -848,6 +855,10 @@ function action(r, subject, how) {
       isAbstract(r.S_OBJ)) {
     name = readings.acts.a;
   }
+  // An object of a domain that the verb has a sense for reads in that sense
+  // (raise money, take sugar, raise his hand).
+  var domain = letters.charAt(0) == "t" ? objectDomain(readings, passive ? subject : r.S_OBJ) : "";
+  if (domain) name = readings.acts[domain];
   // A body's motion done to something abstract has no primitive (raise the
   // price, lift a ban).
   if (letters.charAt(0) == "t" && name == "MOVE" && !passive && isAbstract(r.S_OBJ)) {

@@ -41,9 +41,9 @@ function classIn(set, text) {
 // Whether a noun phrase names a thing one can touch (THINGS in Acts.js).
 function isThing(text) { return classIn(THINGS, text); }
 
-// Whether a subject may be someone who acts: a person's pronoun, a name,
-// or a noun of an animal, a group or a person (ANIMATE in Acts.js); for
-// "and" and "or", the first of the two.
+// Whether a subject may be someone who acts: a person's pronoun, a name
+// without "the", or a noun of an animal, a group or a person (ANIMATE in
+// Acts.js); for "and" and "or", the first of the two.
 var THING_PRONOUNS = {IT: 1, THIS: 1, THAT: 1, THESE: 1, THOSE: 1, WHAT: 1, WHICH: 1,
                       NOTHING: 1, SOMETHING: 1, EVERYTHING: 1, ANYTHING: 1};
 
@@ -53,6 +53,7 @@ function isAnimate(text) {
   if (p.primitive == "AND" || p.primitive == "OR") return isAnimate(p.roles.VALUE1);
   if (p.primitive != "PP") return false;
   if (p.roles.PRONOUN !== undefined) return !THING_PRONOUNS[p.roles.PRONOUN];
+  if (p.roles.NAME !== undefined && p.roles.DET !== undefined) return false;
   if (p.roles.CLASS === undefined) return true;
   return inSet(ANIMATE, p.roles.CLASS);
 }
@@ -71,6 +72,23 @@ function isBodyPart(text) {
 // senses is a thing, someone or a place (ABSTRACT in Acts.js): the rules.
 function isAbstract(text) { return classIn(ABSTRACT, text); }
 
+// The letter of the domain of a noun phrase's common noun (DOMAINS in
+// Acts.js) for which a verb has a reading of its own, or "".
+var DOMAIN_LETTERS = "fhsy";
+
+function objectDomain(readings, text) {
+  var p = parsePredicate(text || "");
+  if (!p || p.primitive != "PP" || p.roles.CLASS === undefined) return "";
+  for (var i = 0; i < DOMAIN_LETTERS.length; i++) {
+    var letter = DOMAIN_LETTERS.charAt(i);
+    if (readings.acts[letter] !== undefined &&
+        inSet(DOMAINS, p.roles.CLASS + ":" + letter.toUpperCase())) {
+      return letter;
+    }
+  }
+  return "";
+}
+
 // The acts of the verb table's one-letter codes.
 var ACT_CODES = {A: "ATRANS", T: "ATTEND", E: "EXPEL", G: "GRASP", I: "INGEST", B: "MBUILD",
                  V: "MOVE", M: "MTRANS", L: "PROPEL", P: "PTRANS", S: "SPEAK", D: "DO"};
@@ -81,8 +99,9 @@ var ACT_CODES = {A: "ATRANS", T: "ATTEND", E: "EXPEL", G: "GRASP", I: "INGEST", 
 // receiver and a "with" phrase, o an object and an infinitive, b an object
 // and a bare infinitive, j and k no object and an object when a thing is the
 // subject, a an abstract object when the t reading is done to bodies or
-// things, r an object and what the act makes of it) to act, and the frame changes. Null for a lemma the table does not
-// have.
+// things, r an object and what the act makes of it, and DOMAIN_LETTERS an
+// object of that domain) to act, and the frame changes. Null for a lemma the
+// table does not have.
 function readingsOf(lemma) {
   var at = ACTS.indexOf("\n" + lemma + "=");
   if (at < 0) return null;
