@@ -70,6 +70,23 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
     return true;
   };
 
+  // Gives the waiting tokens that do not start at mark the next word index
+  // and mark as their bridge.
+  auto bridge = [&]() {
+    bool bridged = false;
+    for (auto it = pending.end(); it != pending.begin();) {
+      --it;
+      POSNode& token = **it;
+      if (token.GetBridgePosition() == 0 && token.GetStartPosition() != mark) {
+        token.SetWordIndex(word_counter);
+        token.SetBridgePosition(mark);
+        it = pending.erase(it);
+        bridged = true;
+      }
+    }
+    if (bridged) ++word_counter;
+  };
+
   for (int i = 0; i <= n; ++i) {
     const bool at_end = i == n;
     const char ch = at_end ? '\0' : sentence[i];
@@ -107,19 +124,7 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
       }
 
       if (mark != -1 && (at_end || !IsSeparator(ch) || punctuation_position)) {
-        bool bridged = false;
-        for (auto it = pending.end(); it != pending.begin();) {
-          --it;
-          POSNode& token = **it;
-          if (token.GetBridgePosition() == 0 &&
-              token.GetStartPosition() != mark) {
-            token.SetWordIndex(word_counter);
-            token.SetBridgePosition(mark);
-            it = pending.erase(it);
-            bridged = true;
-          }
-        }
-        if (bridged) ++word_counter;
+        bridge();
         if (punctuation_position) {
           if (offer(MakeToken(punctuation_pos, std::string(1, ch), i, i, ""))) {
             mark = i;
@@ -137,12 +142,39 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
     if (!number_pos.empty()) {
       if (!at_end && (IsDigit(ch) || ch == '.')) {
         if (!(number_text.empty() && i > 0 && !IsSeparator(sentence[i - 1]))) {
+          // The words before a number bridge to its first character. Its
+          // token is made only once it ends, after the bridging of a period
+          // inside or after it (I HAVE 3.), which would take them past it.
+          if (number_text.empty() &&
+              accept(MakeToken(number_pos, std::string(1, ch), i, i, ""))) {
+            mark = i;
+            bridge();
+            if (!punctuation_position) mark = -1;
+          }
           number_text.push_back(ch);
         }
       } else if (!number_text.empty()) {
         const int start = i - static_cast<int>(number_text.size());
-        if (offer(MakeToken(number_pos, number_text, start, i - 1, ""))) {
+        // A period that ends a number and is a punctuation character ends
+        // the sentence or the clause (I HAVE 3.): the number stops before
+        // it and is followed by its token.
+        const bool period_after =
+            number_text.size() > 1 && number_text.back() == '.' &&
+            !punctuation_pos.empty() &&
+            punctuation_chars.find('.') != std::string::npos;
+        if (period_after) number_text.pop_back();
+        const int end = start + static_cast<int>(number_text.size()) - 1;
+        RefHandle<POSNode> number =
+            MakeToken(number_pos, number_text, start, end, "");
+        if (offer(number)) {
           mark = start;
+          const auto waiting =
+              std::find(pending.begin(), pending.end(), number);
+          if (period_after && waiting != pending.end()) {
+            number->SetWordIndex(word_counter++);
+            number->SetBridgePosition(end + 1);
+            pending.erase(waiting);
+          }
         }
         number_text.clear();
       }

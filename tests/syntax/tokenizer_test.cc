@@ -69,17 +69,26 @@ TEST_F(TokenizerTest, Table) {
        "N",
        "PUNCT",
        {"[PRON & \"I\"], from 0, to: 0, bridge: 2, index: 0 {}",
-        "[VERB & \"HAVE\"], from 2, to: 5, bridge: 8, index: 1 {}",
-        "[N & \"3.\"], from 7, to: 8, bridge: 0, index: 2 {}",
-        "[PUNCT & \".\"], from 8, to: 8, bridge: 0, index: 2 {}"}},
+        "[VERB & \"HAVE\"], from 2, to: 5, bridge: 7, index: 1 {}",
+        "[N & \"3\"], from 7, to: 7, bridge: 8, index: 2 {}",
+        "[PUNCT & \".\"], from 8, to: 8, bridge: 0, index: 3 {}"}},
       // A digit right after a letter starts no number, and A3 is no word.
-      // A number is made only after the end position's bridging, so the
-      // word before a final number keeps bridge 0.
+      // The word before a number bridges to it, also at the end.
       {"A3 A 12.5",
        "N",
        "",
-       {"[DET & \"A\"], from 3, to: 3, bridge: 0, index: 0 {}",
-        "[N & \"12.5\"], from 5, to: 8, bridge: 0, index: 0 {}"}},
+       {"[DET & \"A\"], from 3, to: 3, bridge: 5, index: 0 {}",
+        "[N & \"12.5\"], from 5, to: 8, bridge: 0, index: 1 {}"}},
+      // A period inside a number is also a punctuation token, which
+      // bridges to the number again; the word before reaches the number.
+      {"I HAVE 3.5 A",
+       "N",
+       "PUNCT",
+       {"[PRON & \"I\"], from 0, to: 0, bridge: 2, index: 0 {}",
+        "[VERB & \"HAVE\"], from 2, to: 5, bridge: 7, index: 1 {}",
+        "[N & \"3.5\"], from 7, to: 9, bridge: 11, index: 3 {}",
+        "[PUNCT & \".\"], from 8, to: 8, bridge: 7, index: 2 {}",
+        "[DET & \"A\"], from 11, to: 11, bridge: 0, index: 4 {}"}},
       {"A 12 A",
        "N",
        "",
