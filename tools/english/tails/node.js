@@ -10,7 +10,7 @@
 // verb table; the library must keep nothing from one build to the next.
 
 // A HYPHEN child is one word: its parts joined by hyphens, a noun taking
-// its number from its last part.
+// its number and a verb its form from its last part (freeze-dried).
 function hyphenated(c) {
   var left = c.navigate(c.eFirstChild), right = left;
   while (right.navigate(right.eSiblingRight)) right = right.navigate(right.eSiblingRight);
@@ -19,6 +19,11 @@ function hyphenated(c) {
   var b = right.constructionLine == "HYPHEN" ? hyphenated(right)
                                              : {spelling: right.spelling, data: right.data};
   var spelling = a.spelling + "-" + b.spelling;
+  if (c.posType == "VERB") {
+    var forms = dataFields(b.data).slice(1);
+    return {spelling: spelling,
+            data: [a.spelling + "-" + lemmaOf(b.spelling, b.data)].concat(forms).join(",")};
+  }
   if (c.posType != "NOUN") return {spelling: spelling, data: spelling};
   var plural = hasFeature(b.data, "PLURAL");
   var last = plural ? lemmaOf(b.spelling, b.data) : b.spelling;

@@ -783,7 +783,9 @@ function action(r, subject, how) {
     delete r.S_OBJ;
     if (held.OF !== undefined) r.S_OBJ = held.OF;
   }
-  var readings = readingsOf(lemma);
+  // A hyphenated verb that WordNet lacks reads as its last part (pan-roast).
+  var readings = readingsOf(lemma) || (lemma.indexOf("-") > 0 &&
+                                       readingsOf(lemma.substring(lemma.lastIndexOf("-") + 1)));
   if (!readings) return null;
   // WordNet gives some idioms only with an object, some only without
   // (pass judgment on them, take notice of it).
