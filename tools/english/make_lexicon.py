@@ -1049,14 +1049,20 @@ def build(wordnet, words_file=None):
             continue
         lex.add(lemma, "NOUN", (up, "SINGULAR"))
         # The exception list also holds old and rare plurals (BRETHREN), so
-        # the regular plural is made too; a form of the list comes first.
+        # the regular plural is made too; a form of the list comes first. A
+        # form that is its own lemma there is no plural (GAS, GENUS, HIS).
         for form in noun_exceptions.get(lemma, []):
-            lex.add(form, "NOUN", (up, "PLURAL"))
+            if form != lemma:
+                lex.add(form, "NOUN", (up, "PLURAL"))
         # A multi-word noun that ends in a plural has no plural of its own:
         # NATURAL RESOURCESES would make the tokenizer bend the bridges of
         # "natural resources".
         last = lemma.rpartition(" ")[2]
         if " " in lemma and plural(last[:-1]) == last and last[:-1] in noun_set:
+            continue
+        # Nor does a noun of two letters whose plural is a noun of its own:
+        # GAS is no plural of GA, nor PUS of PU.
+        if len(lemma) <= 2 and plural(lemma) in noun_set:
             continue
         lex.add(inflect_last(lemma, plural), "NOUN", (up, "PLURAL"))
 

@@ -106,9 +106,13 @@ function nominal(k, shape) {
     nom.roles.COUNT = count;
     return makePredicate("PP", nom.roles);
   }
-  if (shape != "ADJ NOM" && shape != "NOUN NOM") return "";
+  // A participle before a noun is its adjective (the kidnapped tourist, a
+  // sprained ankle, the starving cows).
+  var participle = shape == "VERB NOM" &&
+                   (hasFeature(k[0].data, "PARTICIPLE") || hasFeature(k[0].data, "GERUND"));
+  if (shape != "ADJ NOM" && shape != "NOUN NOM" && !participle) return "";
   if (nom.roles.COUNT !== undefined) return "";
-  var adj = lemmaOf(k[0].spelling, k[0].data);
+  var adj = participle ? k[0].spelling : lemmaOf(k[0].spelling, k[0].data);
   if (shape == "NOUN NOM" && hasFeature(k[0].data, "PLURAL")) return "";
   var old = nom.roles.ADJ;
   nom.roles.ADJ = old === undefined ? adj : makePredicate("AND", {VALUE1: adj, VALUE2: old});
@@ -130,6 +134,11 @@ function nounPhrase(k, shape) {
   switch (shape) {
     case "NOM":
       return k[0].pred;
+    case "DET VERB NOM": case "POSS VERB NOM": {
+      var described = nominal(k.slice(1), "VERB NOM");
+      if (!described) return "";
+      return nounPhrase([k[0], {pos: "NOM", pred: described}], k[0].pos + " NOM");
+    }
     case "NAME":
       return makePredicate("PP", {NAME: k[0].spelling});
     case "NUM": {
