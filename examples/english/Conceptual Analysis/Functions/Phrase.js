@@ -592,6 +592,11 @@ function resolveAct(text, subject, how) {
     var a = resolve(r.VALUE1, subject, how), b = resolve(r.VALUE2, subject, how);
     return a && b ? makePredicate(r.CONJ, {VALUE1: a, VALUE2: b}) : "";
   }
+  // "let's" needs no subject: it is what we are to do (let's rent a car:
+  // MODE:LET with we as the actor).
+  if (r.MODE == "LET" && how != "suggestion") {
+    return how == "imperative" ? resolveAct(text, pronoun("WE,1,PLURAL"), "suggestion") : "";
+  }
   var time = r.TIME;
   if (r.S_CONTRACTED) {
     var said = parsePredicate(subject || "");

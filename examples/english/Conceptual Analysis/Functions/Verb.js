@@ -139,6 +139,17 @@ function verbGroup(n) {
   var forms = dataFields(verb.data).slice(1);
   var roles = {VERB: lemmaOf(verb.spelling, verb.data), FORMS: forms.join("_")};
   if (k.length == 1) return makePredicate("DO", roles);
+  // "let's" and a verb is what we are to do (let's go: MODE:LET).
+  if (k[0].pos == "VERB") {
+    if (lemmaOf(k[0].spelling, k[0].data) != "LET" || !isContraction(k[1]) ||
+        forms.indexOf("BASE") < 0) {
+      return "";
+    }
+    roles.TIME = "PRESENT";
+    roles.MODE = "LET";
+    if (k[2].pos == "NEG") roles.NEG = "YES";
+    return makePredicate("DO", roles);
+  }
   var first = dataFields(k[0].data);
   var negated = first[2] == "NEG";
   if (isContraction(k[0])) roles.S_CONTRACTED = "YES";
