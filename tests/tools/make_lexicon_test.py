@@ -288,7 +288,7 @@ class StreamsTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as work:
             path = os.path.join(work, "streams.txt")
             counts = lex.write_streams(path, lexicon, list(closed),
-                                       {w for w, _ in closed}, list(names))
+                                       lex.closed_words_of(closed), list(names))
             with open(path, encoding="latin-1") as f:
                 return f.read(), counts
 
@@ -299,17 +299,21 @@ class StreamsTest(unittest.TestCase):
         lexicon.add("ice creams", "NOUN", ("ICE CREAM", "PLURAL"))
         lexicon.add("new york", "NOUN", ("NEW YORK", "SINGULAR", "PROPER"))
         lexicon.add("york", "NOUN", ("YORK", "SINGULAR", "PROPER"))
-        text, counts = self.write(lexicon, closed=[("a", "DET(A,INDEFINITE,SINGULAR)")],
+        lexicon.add("post", "NOUN", ("POST", "SINGULAR"))
+        text, counts = self.write(lexicon, closed=[("a", "DET(A,INDEFINITE,SINGULAR)"),
+                                                   ("post", "PREFIX(=)")],
                                   names=["john"])
-        # The closed class replaces WordNet's reading of "a"; NEW YORK is
-        # left out because YORK is a word of its own.
+        # The closed class replaces WordNet's reading of "a", not that of a
+        # prefix; NEW YORK is left out because YORK is a word of its own.
         self.assertEqual(text, "A:cc:DET(A,INDEFINITE,SINGULAR)\n"
+                               "POST:cc:PREFIX(=)\n"
                                "JOHN:name:NAME(=)\n"
                                "JOHN'S:name:POSS(-2,NAME)\n"
                                "GAVE:wn:VERB(-3+IVE,PAST)\n"
                                "ICE CREAMS:wn:NOUN(-1,PLURAL)\n"
-                               "YORK:wn:NOUN(=,SINGULAR,PROPER)\n")
-        self.assertEqual(counts, (6, 6, 6, 1))
+                               "YORK:wn:NOUN(=,SINGULAR,PROPER)\n"
+                               "POST:wn:NOUN(=,SINGULAR)\n")
+        self.assertEqual(counts, (8, 7, 7, 1))
 
     def test_more_data_than_the_dictionary_stores_is_refused(self):
         lexicon = lex.Lexicon()

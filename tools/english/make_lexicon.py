@@ -678,6 +678,12 @@ def closed_class():
     return entries
 
 
+def closed_words_of(closed):
+    """The words whose closed-class entries replace WordNet's readings: all
+    but the prefixes, which are a reading beside WordNet's (post, ex)."""
+    return {word for word, entry in closed if not entry.startswith("PREFIX(")}
+
+
 def verb_table():
     table = {}
     for line in read_hand_list("verb_acts.txt"):
@@ -951,7 +957,7 @@ def inflects(word, known):
 def build(wordnet, words_file=None):
     lex = Lexicon()
     closed = closed_class()
-    closed_words = {word for word, _ in closed}
+    closed_words = closed_words_of(closed)
     names = [n.lower() for n in read_hand_list("first_names.txt")]
     name_set = set(names)
 

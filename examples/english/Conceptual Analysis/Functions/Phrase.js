@@ -797,9 +797,12 @@ function action(r, subject, how) {
     delete r.S_OBJ;
     if (held.OF !== undefined) r.S_OBJ = held.OF;
   }
-  // A hyphenated verb that WordNet lacks reads as its last part (pan-roast).
-  var readings = readingsOf(lemma) || (lemma.indexOf("-") > 0 &&
-                                       readingsOf(lemma.substring(lemma.lastIndexOf("-") + 1)));
+  // A hyphenated verb that WordNet lacks reads as the verb written without
+  // its hyphens (pre-exist), else as its last part (pan-roast).
+  var hyphen = lemma.lastIndexOf("-");
+  var readings = readingsOf(lemma) ||
+                 (hyphen > 0 && (readingsOf(lemma.replace(/-/g, "")) ||
+                                 readingsOf(lemma.substring(hyphen + 1))));
   if (!readings) return null;
   // WordNet gives some idioms only with an object, some only without
   // (pass judgment on them, take notice of it).
