@@ -73,11 +73,16 @@ function isBodyPart(text) {
 function isAbstract(text) { return classIn(ABSTRACT, text); }
 
 // The letter of the domain of a noun phrase's common noun (DOMAINS in
-// Acts.js) for which a verb has a reading of its own, or "".
+// Acts.js) for which a verb has a reading of its own, or "". "a kind of
+// hell" is of the domain of hell.
 var DOMAIN_LETTERS = "fhsy";
+var KIND_NOUNS = {KIND: 1, SORT: 1, TYPE: 1};
 
 function objectDomain(readings, text) {
   var p = parsePredicate(text || "");
+  if (p && p.primitive == "PP" && KIND_NOUNS[p.roles.CLASS] && p.roles.OF !== undefined) {
+    return objectDomain(readings, p.roles.OF);
+  }
   if (!p || p.primitive != "PP" || p.roles.CLASS === undefined) return "";
   for (var i = 0; i < DOMAIN_LETTERS.length; i++) {
     var letter = DOMAIN_LETTERS.charAt(i);
