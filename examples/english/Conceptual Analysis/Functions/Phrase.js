@@ -860,6 +860,16 @@ function action(r, subject, how) {
       parsePredicate(r.S_IOBJ).roles.PRONOUN == "SHE") {
     return null;
   }
+  // A possessive before two nouns owns the phrase they make rather than the
+  // first alone when WordNet gives the verb no two objects (met his female
+  // friends).
+  if (letters.charAt(0) == "d" && readings.acts.d === undefined && !r.S_SELF) {
+    var first = commonNoun(r.S_IOBJ), second = commonNoun(r.S_OBJ);
+    if (first && second && first.roles.OWNER !== undefined && first.roles.DET === undefined &&
+        second.roles.DET === undefined && second.roles.OWNER === undefined) {
+      return null;
+    }
+  }
   // A passive keeps one object at most (he was given a book).
   if (passive && r.S_IOBJ !== undefined) return null;
   // A verb of the mind whose object is a thing reads in its sense for things
