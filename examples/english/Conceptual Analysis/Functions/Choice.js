@@ -26,8 +26,8 @@ function isClause(p) {
 }
 
 // A clause is complete when every act in it has its time (an order has
-// none), someone acting, receiving or acted on, and complete clauses as
-// objects.
+// none), someone acting, receiving, acted on or taken from (I was
+// mugged), and complete clauses as objects.
 function isComplete(p) {
   if (!isClause(p)) return false;
   var r = p.roles;
@@ -39,7 +39,8 @@ function isComplete(p) {
   var order = r.MODE == "IMPERATIVE";
   if (p.primitive == "PP") return true;
   if (r.TIME === undefined && !order) return false;
-  if (r.ACTOR === undefined && r.TO === undefined && r.OBJECT === undefined && !order) {
+  if (r.ACTOR === undefined && r.TO === undefined && r.OBJECT === undefined &&
+      r.FROM === undefined && !order) {
     return false;
   }
   var object = parsePredicate(r.OBJECT || "");

@@ -386,7 +386,10 @@ function verbPhrase(k, shape) {
         delete vp.roles.S_PARTPOS;
         pp.roles.PREP = "OUT_OF";
       }
-      ok = pp && (pp.roles.PREP != "OF" || !hasSlots(k[0].pred)) &&
+      // A pronoun takes no "of" phrase (robbed him of his savings).
+      var pronounObject = vp.roles.S_IOBJ === undefined && vp.roles.S_OBJ !== undefined &&
+                          parsePredicate(vp.roles.S_OBJ).roles.PRONOUN !== undefined;
+      ok = pp && (pp.roles.PREP != "OF" || !hasSlots(k[0].pred) || pronounObject) &&
            put(vp, "P_" + (isTimeOf(pp.roles.PREP, pp.roles.VALUE) ? "WHEN" : pp.roles.PREP),
                pp.roles.VALUE);
       break;
