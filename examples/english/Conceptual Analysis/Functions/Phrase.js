@@ -61,7 +61,11 @@ var TIME_PREPS = {ON: 1, IN: 1, AT: 1, DURING: 1};
 function isTimeOf(prep, value) {
   if (!TIME_PREPS[prep]) return false;
   var p = parsePredicate(value || "");
-  return !!(p && p.primitive == "PP" && TIME_NOUNS[p.roles.CLASS]);
+  if (!p || p.primitive != "PP") return false;
+  // A number alone of four digits after "in" is a year (in 1990).
+  var year = prep == "IN" && p.roles.CLASS === undefined &&
+             /^1[0-9]{3}$|^20[0-9]{2}$/.test(p.roles.COUNT || "");
+  return year || !!TIME_NOUNS[p.roles.CLASS];
 }
 
 function shapeOf(kids) {
@@ -891,9 +895,10 @@ function action(r, subject, how) {
   // (raise money, take sugar, raise his hand).
   var domain = letters.charAt(0) == "t" ? objectDomain(readings, passive ? subject : r.S_OBJ) : "";
   if (domain) name = readings.acts[domain];
-  // A body's motion done to something abstract has no primitive (raise the
-  // price, lift a ban).
-  if (letters.charAt(0) == "t" && name == "MOVE" && !passive && isAbstract(r.S_OBJ)) {
+  // A body's motion or a blow done to something abstract has no primitive
+  // (raise the price, lift a ban, spur research, strike a deal).
+  if (letters.charAt(0) == "t" && (name == "MOVE" || name == "PROPEL") && !passive &&
+      isAbstract(r.S_OBJ)) {
     name = "DO";
   }
   // Moving a part of one's body is MOVE (flapped its wings).
