@@ -168,12 +168,11 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
             MakeToken(number_pos, number_text, start, end, "");
         if (offer(number)) {
           mark = start;
-          const auto waiting =
-              std::find(pending.begin(), pending.end(), number);
-          if (period_after && waiting != pending.end()) {
+          // A number the list took waits last.
+          if (period_after && !pending.empty() && pending.back() == number) {
             number->SetWordIndex(word_counter++);
             number->SetBridgePosition(end + 1);
-            pending.erase(waiting);
+            pending.pop_back();
           }
         }
         number_text.clear();

@@ -62,8 +62,6 @@ FRAME_SLOTS = {
     20: "t", 21: "t", 22: "i", 23: "i", 24: "tvo", 25: "tvob", 26: "c", 27: "i", 28: "v",
     29: "v", 30: "tg", 31: "t", 32: "v", 33: "g", 34: "c", 35: "v",
 }
-SLOT_ORDER = "itdcvgpwobjkarfhsy"
-
 # Acts done to a body or a thing. When a verb's first sense with an object is
 # one of them and a later one is not, the later one is the verb's reading
 # for an abstract object (slot letter a: follow the rules, raise a question,
@@ -87,11 +85,13 @@ OBJECT_DOMAINS = {
     "s": ({21}, {40}, None),
     "y": ({8}, {29, 35, 38}, None),
 }
+SLOT_ORDER = "itdcvgpwobjkar" + "".join(OBJECT_DOMAINS)
 # The slot letters that a hand line for every slot leaves alone: what
-# WordNet says of a thing doing it, of what it makes, and of food or a part
-# of the body as its object (the hand line for "take" is no reason to
-# forget that sugar is eaten).
-OTHER_SUBJECTS_AND_OBJECTS = "jkrfy"
+# WordNet says of a thing doing it, of what it makes, and of a concrete
+# object of a domain, food or a part of the body (the hand line for "take"
+# is no reason to forget that sugar is eaten).
+OTHER_SUBJECTS_AND_OBJECTS = "jkr" + "".join(letter for letter in OBJECT_DOMAINS
+                                             if letter not in ABSTRACT_DOMAINS)
 
 BARE_INFINITIVE_VERBS = {"make", "let", "help", "see", "hear", "watch", "feel", "notice",
                          "observe", "overhear", "bid", "behold"}
@@ -1043,8 +1043,7 @@ def build(wordnet, words_file=None):
                 any(noun_synsets[o][0] in ANIMATE_FILES and
                     not nearest_of(o, INANIMATE_GROUPS, noun_synsets) for o in offsets)):
             animate.add(lemma)
-        if (lemma.replace("-", "").isalpha() and
-                not any(noun_synsets[o][0] in CONCRETE_FILES for o in offsets)):
+        if lemma.replace("-", "").isalpha() and not concrete:
             abstract.add(lemma)
     noun_exceptions = exception_forms(wordnet, "noun", set(noun_lemmas))
     for lemma in noun_lemmas:

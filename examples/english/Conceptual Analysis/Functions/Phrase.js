@@ -861,16 +861,12 @@ function action(r, subject, how) {
       (name == "DO" || passive)) {
     return null;
   }
-  // "her" before a noun is rather its owner than a second object when
-  // WordNet gives the verb no two objects (crossed her legs).
-  if (letters.charAt(0) == "d" && readings.acts.d === undefined && !r.S_SELF &&
-      parsePredicate(r.S_IOBJ).roles.PRONOUN == "SHE") {
-    return null;
-  }
-  // A possessive before two nouns owns the phrase they make rather than the
-  // first alone when WordNet gives the verb no two objects (met his female
+  // When WordNet gives the verb no two objects, "her" before a noun is
+  // rather its owner (crossed her legs), and a possessive before two nouns
+  // owns the phrase they make rather than the first alone (met his female
   // friends).
   if (letters.charAt(0) == "d" && readings.acts.d === undefined && !r.S_SELF) {
+    if (parsePredicate(r.S_IOBJ).roles.PRONOUN == "SHE") return null;
     var first = commonNoun(r.S_IOBJ), second = commonNoun(r.S_OBJ);
     if (first && second && first.roles.OWNER !== undefined && first.roles.DET === undefined &&
         second.roles.DET === undefined && second.roles.OWNER === undefined) {
