@@ -70,14 +70,16 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
     return true;
   };
 
-  // Gives the waiting tokens that do not start at mark the next word index
-  // and mark as their bridge.
+  // Gives the waiting tokens that end before mark the next word index and
+  // mark as their bridge. A token that reaches mark waits on: the word found
+  // at mark lies inside it (YORK in NEW YORK), so what follows it is still
+  // to come.
   auto bridge = [&]() {
     bool bridged = false;
     for (auto it = pending.end(); it != pending.begin();) {
       --it;
       POSNode& token = **it;
-      if (token.GetBridgePosition() == 0 && token.GetStartPosition() != mark) {
+      if (token.GetBridgePosition() == 0 && token.GetEndPosition() < mark) {
         token.SetWordIndex(word_counter);
         token.SetBridgePosition(mark);
         it = pending.erase(it);
@@ -98,7 +100,7 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
     walks.push_back(Walk{IndexCursor(index->GetRoot()), i});
 
     for (Walk& walk : walks) {
-      IndexCursor& cursor = walk.cursor;
+      const IndexCursor& cursor = walk.cursor;
       const RefHandle<IndexNode>& last = cursor.GetLastNode();
       if (cursor.GetPosition() == 0 && last && last->GetEntry() != nullptr &&
           (at_end || IsSeparator(ch)) &&
@@ -122,20 +124,25 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
           }
         }
       }
+    }
 
-      if (mark != -1 && (at_end || !IsSeparator(ch) || punctuation_position)) {
-        bridge();
-        if (punctuation_position) {
-          if (offer(MakeToken(punctuation_pos, std::string(1, ch), i, i, ""))) {
-            mark = i;
-          }
-        } else {
-          mark = -1;
+    // Bridging waits for every word that ends here: the tokens before a word
+    // a younger walk finds here go to that word, not past it to the
+    // punctuation (A C., while a walk from A is on its way to A CAPPELLA).
+    if (mark != -1 && (at_end || !IsSeparator(ch) || punctuation_position)) {
+      bridge();
+      if (punctuation_position) {
+        if (offer(MakeToken(punctuation_pos, std::string(1, ch), i, i, ""))) {
+          mark = i;
         }
+      } else {
+        mark = -1;
       }
+    }
 
-      if (!at_end && !index->Step(cursor, ToUpper(ch))) {
-        index->Reset(cursor);
+    if (!at_end) {
+      for (Walk& walk : walks) {
+        if (!index->Step(walk.cursor, ToUpper(ch))) index->Reset(walk.cursor);
       }
     }
 

@@ -72,10 +72,11 @@ TEST(ParseRunTest, TraceReachesTheConsoleOnly) {
             dir.Read("QuenlixOutput.txt"));
 }
 
-// MOTHER-IN-LAW, IN-LAW, IN and LAW are all words, so their tokens overlap
-// and some bridge back to an earlier position (IN to MOTHER). Following
-// those backwards, the bottom-up parser chained the same words round and
-// round and built without end; both parsers now stop where nothing follows.
+// MOTHER-IN-LAW, IN-LAW, IN and LAW are all words, so their tokens overlap.
+// Each is followed by what comes after its own last character, never by a
+// word inside it: when IN and LAW bridged back into MOTHER-IN-LAW, the
+// bottom-up parser chained the same words round and round and built without
+// end. Both parsers read the word whole and as MOTHER IN LAW, and end.
 TEST(ParseRunTest, OverlappingHyphenatedWordEndsAtOnce) {
   Workdir dir;
   dir.Write("streams.txt",
@@ -97,12 +98,14 @@ TEST(ParseRunTest, OverlappingHyphenatedWordEndsAtOnce) {
   const RunResult r = dir.Run(60);
   ASSERT_EQ(0, r.status) << r.err;
   auto trees = [](const std::string& id) {
-    return id +
-           ":1. {SENTENCE: {NP: JOHN[NAME] } {VP: SAW[VERB] {NP: HER[DET] "
-           "MOTHER-IN-LAW[NOUN] } } } \n" +
-           id +
-           ":2. {SENTENCE: {NP: JOHN[NAME] } {VP: SAW[VERB] {NP: HER[DET] "
-           "MOTHER[NOUN] } } } \n";
+    const std::string whole = "{NP: HER[DET] MOTHER-IN-LAW[NOUN] }";
+    const std::string parts =
+        "{NP: {NP: HER[DET] MOTHER[NOUN] } {PP: IN[PREP] LAW[NOUN] } }";
+    const std::string start = ". {SENTENCE: {NP: JOHN[NAME] } {VP: SAW[VERB] ";
+    return id + ":1" + start + whole + " } .[PUNCT] } \n" + id + ":2" + start +
+           parts + " } .[PUNCT] } \n" + id + ":3" + start + whole + " } } \n" +
+           id + ":4" + start + parts + " } } \n" + id + ":5" + start +
+           "{NP: HER[DET] MOTHER[NOUN] } } } \n";
   };
   EXPECT_EQ(
       "\nEvaluating: \"John saw her mother-in-law.\" (ID:B)\n"
@@ -111,11 +114,11 @@ TEST(ParseRunTest, OverlappingHyphenatedWordEndsAtOnce) {
       "[VERB & \"SAW\"], from 5, to: 7, bridge: 9, index: 1\n"
       "[DET & \"HER\"], from 9, to: 11, bridge: 13, index: 2\n"
       "[NOUN & \"MOTHER\"], from 13, to: 18, bridge: 20, index: 3\n"
-      "[NOUN & \"MOTHER-IN-LAW\"], from 13, to: 25, bridge: 20, index: 5\n"
-      "[NOUN & \"IN-LAW\"], from 20, to: 25, bridge: 23, index: 6\n"
-      "[PREP & \"IN\"], from 20, to: 21, bridge: 13, index: 4\n"
-      "[NOUN & \"LAW\"], from 23, to: 25, bridge: 26, index: 7\n"
-      "[PUNCT & \".\"], from 26, to: 26, bridge: 20, index: 5\n"
+      "[NOUN & \"MOTHER-IN-LAW\"], from 13, to: 25, bridge: 26, index: 5\n"
+      "[NOUN & \"IN-LAW\"], from 20, to: 25, bridge: 26, index: 5\n"
+      "[PREP & \"IN\"], from 20, to: 21, bridge: 23, index: 4\n"
+      "[NOUN & \"LAW\"], from 23, to: 25, bridge: 26, index: 5\n"
+      "[PUNCT & \".\"], from 26, to: 26, bridge: 0, index: 6\n"
       "\n" +
           trees("B") +
           "\nEvaluating: \"John saw her mother-in-law.\" (ID:E)\n\n" +

@@ -15,7 +15,9 @@ class TokenizerTest : public testing::Test {
     quenlix_test::ScratchDir::Write(
         "streams.txt",
         "the:x:DET\nhe:x:PRON\ncat:x:NOUN\nwalk:x:VERB\na:x:DET\ni:x:PRON\n"
-        "have:x:VERB\nrun:x:VERB\nrun:x:NOUN(SG)\n");
+        "have:x:VERB\nrun:x:VERB\nrun:x:NOUN(SG)\nnew:x:ADJ\nyork:x:NAME\n"
+        "new york:x:NAME\nlet:x:VERB\nlet's:x:VG\ns:x:AUX\nc:x:LETTER\n"
+        "a cappella:x:ADV\n");
     testing::internal::CaptureStdout();
     engine_ = RefHandle<Quenlix>(
         Quenlix::Build("streams.txt", "POSDictionary", "SyntaxTransform.txt"));
@@ -79,16 +81,42 @@ TEST_F(TokenizerTest, Table) {
        "",
        {"[DET & \"A\"], from 3, to: 3, bridge: 5, index: 0 {}",
         "[N & \"12.5\"], from 5, to: 8, bridge: 0, index: 1 {}"}},
-      // A period inside a number is also a punctuation token, which
-      // bridges to the number again; the word before reaches the number.
+      // A period inside a number is also a punctuation token; like the
+      // number, it is followed by the next word. The word before reaches the
+      // number.
       {"I HAVE 3.5 A",
        "N",
        "PUNCT",
        {"[PRON & \"I\"], from 0, to: 0, bridge: 2, index: 0 {}",
         "[VERB & \"HAVE\"], from 2, to: 5, bridge: 7, index: 1 {}",
-        "[N & \"3.5\"], from 7, to: 9, bridge: 11, index: 3 {}",
-        "[PUNCT & \".\"], from 8, to: 8, bridge: 7, index: 2 {}",
-        "[DET & \"A\"], from 11, to: 11, bridge: 0, index: 4 {}"}},
+        "[N & \"3.5\"], from 7, to: 9, bridge: 11, index: 2 {}",
+        "[PUNCT & \".\"], from 8, to: 8, bridge: 11, index: 2 {}",
+        "[DET & \"A\"], from 11, to: 11, bridge: 0, index: 3 {}"}},
+      // A word that ends a longer word is found with it; both are followed
+      // by what comes after them, and the word before the longer one's last
+      // word reaches it. So with words joined by an apostrophe.
+      {"NEW YORK.",
+       "",
+       "PUNCT",
+       {"[ADJ & \"NEW\"], from 0, to: 2, bridge: 4, index: 0 {}",
+        "[NAME & \"NEW YORK\"], from 0, to: 7, bridge: 8, index: 1 {}",
+        "[NAME & \"YORK\"], from 4, to: 7, bridge: 8, index: 1 {}",
+        "[PUNCT & \".\"], from 8, to: 8, bridge: 0, index: 2 {}"}},
+      // A walk still inside A CAPPELLA takes nothing past C.
+      {"A C.",
+       "",
+       "PUNCT",
+       {"[DET & \"A\"], from 0, to: 0, bridge: 2, index: 0 {}",
+        "[LETTER & \"C\"], from 2, to: 2, bridge: 3, index: 1 {}",
+        "[PUNCT & \".\"], from 3, to: 3, bridge: 0, index: 2 {}"}},
+      {"LET'S RUN",
+       "",
+       "",
+       {"[VERB & \"LET\"], from 0, to: 2, bridge: 4, index: 0 {}",
+        "[VG & \"LET'S\"], from 0, to: 4, bridge: 6, index: 1 {}",
+        "[AUX & \"S\"], from 4, to: 4, bridge: 6, index: 1 {}",
+        "[NOUN & \"RUN\"], from 6, to: 8, bridge: 0, index: 2 {SG}",
+        "[VERB & \"RUN\"], from 6, to: 8, bridge: 0, index: 2 {}"}},
       {"A 12 A",
        "N",
        "",
