@@ -57,10 +57,29 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
   RefHandle<POSList> list(new POSList(true));
   std::vector<Walk> walks;
   std::vector<RefHandle<POSNode>> pending;
-  int mark = -1;
+  // Where the next tokens start, ascending: the starts of the words found
+  // since the last bridging, or the one position of a punctuation character
+  // or of a number's first character, which a word found there replaces.
+  std::vector<int> marks;
+  bool word_marks = false;
   int word_counter = 0;
   std::string number_text;
   const int n = static_cast<int>(sentence.size());
+
+  auto mark_position = [&](int position) {
+    marks.assign(1, position);
+    word_marks = false;
+  };
+  auto mark_word = [&](int start) {
+    if (!word_marks) marks.clear();
+    word_marks = true;
+    auto at = std::lower_bound(marks.begin(), marks.end(), start);
+    if (at == marks.end() || *at != start) marks.insert(at, start);
+  };
+  auto unmark = [&]() {
+    marks.clear();
+    word_marks = false;
+  };
 
   // Adds an accepted token; it waits for its bridge unless it was a
   // duplicate. Returns whether the token was accepted.
@@ -70,23 +89,39 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
     return true;
   };
 
-  // Gives the waiting tokens that end before mark the next word index and
-  // mark as their bridge. A token that reaches mark waits on: the word found
-  // at mark lies inside it (YORK in NEW YORK), so what follows it is still
-  // to come.
+  // Gives each waiting token the first mark after its end as its bridge;
+  // the tokens of one bridge get one word index, the nearer bridge the
+  // lower. A token that reaches the last mark waits on: the words found
+  // there lie inside it (YORK in NEW YORK), so what follows it is still to
+  // come. And a word inside a longer one that ends with it follows nothing
+  // before the longer one (IN HAWAI'I is not IN I).
   auto bridge = [&]() {
-    bool bridged = false;
-    for (auto it = pending.end(); it != pending.begin();) {
-      --it;
+    std::vector<POSNode*> bridged;
+    for (auto it = pending.begin(); it != pending.end();) {
       POSNode& token = **it;
-      if (token.GetBridgePosition() == 0 && token.GetEndPosition() < mark) {
-        token.SetWordIndex(word_counter);
-        token.SetBridgePosition(mark);
-        it = pending.erase(it);
-        bridged = true;
+      auto after =
+          std::upper_bound(marks.begin(), marks.end(), token.GetEndPosition());
+      if (token.GetBridgePosition() != 0 || after == marks.end()) {
+        ++it;
+        continue;
       }
+      token.SetBridgePosition(*after);
+      bridged.push_back(&token);
+      it = pending.erase(it);
     }
-    if (bridged) ++word_counter;
+    std::vector<int> targets;
+    for (const POSNode* token : bridged) {
+      targets.push_back(token->GetBridgePosition());
+    }
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    for (POSNode* token : bridged) {
+      const auto rank = std::lower_bound(targets.begin(), targets.end(),
+                                         token->GetBridgePosition()) -
+                        targets.begin();
+      token->SetWordIndex(word_counter + static_cast<int>(rank));
+    }
+    word_counter += static_cast<int>(targets.size());
   };
 
   for (int i = 0; i <= n; ++i) {
@@ -95,7 +130,7 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
     const bool punctuation_position =
         !at_end && !punctuation_pos.empty() &&
         punctuation_chars.find(ch) != std::string::npos;
-    if (punctuation_position) mark = i;
+    if (punctuation_position) mark_position(i);
 
     walks.push_back(Walk{IndexCursor(index->GetRoot()), i});
 
@@ -120,7 +155,7 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
                   : std::string();
           if (offer(MakeToken(POSEntry::NameOfCode(entry.posIndex[slot]),
                               spelling, walk.start, i - 1, data))) {
-            mark = walk.start;
+            mark_word(walk.start);
           }
         }
       }
@@ -129,14 +164,15 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
     // Bridging waits for every word that ends here: the tokens before a word
     // a younger walk finds here go to that word, not past it to the
     // punctuation (A C., while a walk from A is on its way to A CAPPELLA).
-    if (mark != -1 && (at_end || !IsSeparator(ch) || punctuation_position)) {
+    if (!marks.empty() &&
+        (at_end || !IsSeparator(ch) || punctuation_position)) {
       bridge();
       if (punctuation_position) {
         if (offer(MakeToken(punctuation_pos, std::string(1, ch), i, i, ""))) {
-          mark = i;
+          mark_position(i);
         }
       } else {
-        mark = -1;
+        unmark();
       }
     }
 
@@ -154,9 +190,9 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
           // inside or after it (I HAVE 3.), which would take them past it.
           if (number_text.empty() &&
               accept(MakeToken(number_pos, std::string(1, ch), i, i, ""))) {
-            mark = i;
+            mark_position(i);
             bridge();
-            if (!punctuation_position) mark = -1;
+            if (!punctuation_position) unmark();
           }
           number_text.push_back(ch);
         }
@@ -164,7 +200,8 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
         const int start = i - static_cast<int>(number_text.size());
         // A period that ends a number and is a punctuation character ends
         // the sentence or the clause (I HAVE 3.): the number stops before
-        // it and is followed by its token.
+        // it. A number that stops before a punctuation token is followed by
+        // it (I HAVE 3, A), since that token was made first.
         const bool period_after =
             number_text.size() > 1 && number_text.back() == '.' &&
             !punctuation_pos.empty() &&
@@ -174,12 +211,14 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
         RefHandle<POSNode> number =
             MakeToken(number_pos, number_text, start, end, "");
         if (offer(number)) {
-          mark = start;
           // A number the list took waits last.
-          if (period_after && !pending.empty() && pending.back() == number) {
+          const bool took = !pending.empty() && pending.back() == number;
+          if (took && (period_after || punctuation_position)) {
             number->SetWordIndex(word_counter++);
             number->SetBridgePosition(end + 1);
             pending.pop_back();
+          } else {
+            mark_word(start);
           }
         }
         number_text.clear();

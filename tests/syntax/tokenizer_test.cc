@@ -17,7 +17,7 @@ class TokenizerTest : public testing::Test {
         "the:x:DET\nhe:x:PRON\ncat:x:NOUN\nwalk:x:VERB\na:x:DET\ni:x:PRON\n"
         "have:x:VERB\nrun:x:VERB\nrun:x:NOUN(SG)\nnew:x:ADJ\nyork:x:NAME\n"
         "new york:x:NAME\nlet:x:VERB\nlet's:x:VG\ns:x:AUX\nc:x:LETTER\n"
-        "a cappella:x:ADV\n");
+        "a cappella:x:ADV\nin:x:PREP\nhawai'i:x:NAME\n");
     testing::internal::CaptureStdout();
     engine_ = RefHandle<Quenlix>(
         Quenlix::Build("streams.txt", "POSDictionary", "SyntaxTransform.txt"));
@@ -109,6 +109,22 @@ TEST_F(TokenizerTest, Table) {
        {"[DET & \"A\"], from 0, to: 0, bridge: 2, index: 0 {}",
         "[LETTER & \"C\"], from 2, to: 2, bridge: 3, index: 1 {}",
         "[PUNCT & \".\"], from 3, to: 3, bridge: 0, index: 2 {}"}},
+      // I ends HAWAI'I but follows nothing before it.
+      {"IN HAWAI'I",
+       "",
+       "",
+       {"[PREP & \"IN\"], from 0, to: 1, bridge: 3, index: 0 {}",
+        "[NAME & \"HAWAI'I\"], from 3, to: 9, bridge: 0, index: 1 {}",
+        "[PRON & \"I\"], from 9, to: 9, bridge: 0, index: 1 {}"}},
+      // A number before a punctuation character is followed by it.
+      {"I HAVE 3, A",
+       "N",
+       "PUNCT",
+       {"[PRON & \"I\"], from 0, to: 0, bridge: 2, index: 0 {}",
+        "[VERB & \"HAVE\"], from 2, to: 5, bridge: 7, index: 1 {}",
+        "[N & \"3\"], from 7, to: 7, bridge: 8, index: 2 {}",
+        "[PUNCT & \",\"], from 8, to: 8, bridge: 10, index: 3 {}",
+        "[DET & \"A\"], from 10, to: 10, bridge: 0, index: 4 {}"}},
       {"LET'S RUN",
        "",
        "",

@@ -298,22 +298,36 @@ class StreamsTest(unittest.TestCase):
         lexicon.add("a", "NOUN", ("A", "SINGULAR"))
         lexicon.add("ice creams", "NOUN", ("ICE CREAM", "PLURAL"))
         lexicon.add("new york", "NOUN", ("NEW YORK", "SINGULAR", "PROPER"))
+        lexicon.add("new", "ADJ", ("NEW",))
         lexicon.add("york", "NOUN", ("YORK", "SINGULAR", "PROPER"))
+        lexicon.add("yom kippur", "NOUN", ("YOM KIPPUR", "SINGULAR", "PROPER"))
+        lexicon.add("planck's constant", "NOUN", ("PLANCK'S CONSTANT", "SINGULAR"))
+        lexicon.add("planck", "NOUN", ("PLANCK", "SINGULAR", "PROPER"))
+        lexicon.add("constant", "NOUN", ("CONSTANT", "SINGULAR"))
+        lexicon.add("men", "NOUN", ("MAN", "PLURAL"))
+        lexicon.add("men's", "NOUN", ("MEN'S", "SINGULAR"))
         lexicon.add("post", "NOUN", ("POST", "SINGULAR"))
         text, counts = self.write(lexicon, closed=[("a", "DET(A,INDEFINITE,SINGULAR)"),
                                                    ("post", "PREFIX(=)")],
                                   names=["john"])
         # The closed class replaces WordNet's reading of "a", not that of a
-        # prefix; NEW YORK is left out because YORK is a word of its own.
+        # prefix. A multi-word entry goes in only when a word of it is no
+        # word of its own (ICE, KIPPUR), and a common noun that is the
+        # possessive of a noun not at all.
         self.assertEqual(text, "A:cc:DET(A,INDEFINITE,SINGULAR)\n"
                                "POST:cc:PREFIX(=)\n"
                                "JOHN:name:NAME(=)\n"
                                "JOHN'S:name:POSS(-2,NAME)\n"
                                "GAVE:wn:VERB(-3+IVE,PAST)\n"
                                "ICE CREAMS:wn:NOUN(-1,PLURAL)\n"
+                               "NEW:wn:ADJ(=)\n"
                                "YORK:wn:NOUN(=,SINGULAR,PROPER)\n"
+                               "YOM KIPPUR:wn:NOUN(=,SINGULAR,PROPER)\n"
+                               "PLANCK:wn:NOUN(=,SINGULAR,PROPER)\n"
+                               "CONSTANT:wn:NOUN(=,SINGULAR)\n"
+                               "MEN:wn:NOUN(-2+AN,PLURAL)\n"
                                "POST:wn:NOUN(=,SINGULAR)\n")
-        self.assertEqual(counts, (8, 7, 7, 1))
+        self.assertEqual(counts, (13, 12, 8, 2))
 
     def test_more_data_than_the_dictionary_stores_is_refused(self):
         lexicon = lex.Lexicon()

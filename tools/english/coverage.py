@@ -76,6 +76,11 @@ def words_of(sentence):
     return [w for w in re.split(r"[ .,?!]+", sentence) if w]
 
 
+# The most words a multi-word entry of the lexicon has that can cover a word
+# with no token of its own (YOM KIPPUR, DEUTSCHE MARK).
+MAX_ENTRY_WORDS = 4
+
+
 def known(word, lexicon):
     return bool(lexicon.get(word.lower())) or all(
         lexicon.get(part.lower()) or part.isdigit()
@@ -89,8 +94,13 @@ def tags(sentence, lexicon, phrasal):
     found, unknown = set(), []
     pos = [set(p for p, _ in lexicon.get(w, [])) for w in low]
     data = [" ".join(d for _, d in lexicon.get(w, [])) for w in low]
-    for w in words:
-        if not w.isdigit() and not known(w, lexicon):
+    covered = set()
+    for i in range(len(low)):
+        for j in range(i + 2, min(len(low), i + MAX_ENTRY_WORDS) + 1):
+            if " ".join(low[i:j]) in lexicon:
+                covered.update(range(i, j))
+    for i, w in enumerate(words):
+        if not w.isdigit() and i not in covered and not known(w, lexicon):
             unknown.append(w)
     if unknown:
         found.add("unknown word")

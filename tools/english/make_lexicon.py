@@ -796,13 +796,13 @@ def add_digit_words(lex):
 def add_last_words_of_people(lex, people, known):
     """Gives the last word of a multi-word noun of people (`people`: those
     WordNet writes capitalised) the noun's readings when the lexicon leaves
-    the noun out because that word begins with a word (NEW ENGLANDER, SRI
-    LANKAN; see bends), and it is no word of its own but a word and an ending
-    of PEOPLE_ENDINGS: ENGLANDER and LANKAN, with their plurals."""
+    the noun out or not, when that word is no word of its own but a word and
+    an ending of PEOPLE_ENDINGS (NEW ENGLANDER, SRI LANKAN): ENGLANDER and
+    LANKAN, with their plurals, so that "the Englanders" reads too."""
     for lemma in sorted(people):
         last = lemma.rpartition(" ")[2]
         if (" " not in lemma or last in known or not last.isalpha()
-                or not bends(last, known) or not of_people(last, known)):
+                or not begins_with_word(last, known) or not of_people(last, known)):
             continue
         lex.add(last, "NOUN", (last.upper(), "SINGULAR"))
         lex.add(plural(last), "NOUN", (last.upper(), "PLURAL"))
@@ -1200,12 +1200,20 @@ def written_analyses(form, analyses):
     return analyses[:1] + own[:1]
 
 
-def bends(last, words):
-    """Whether a multi-word entry ending in `last` would bend the tokenizer's
-    bridges: `last` is a word of its own, or begins with one of at least
-    three letters, which the text may hold where the entry's words end (NEW
-    YORKER and "New York", NATURAL RESOURCESES and "natural resources")."""
-    return last in words or any(last[:n] in words for n in range(3, len(last)))
+def begins_with_word(word, words):
+    """Whether a word begins with another of at least three letters (ENGLANDER
+    with ENGLAND)."""
+    return any(word[:n] in words for n in range(3, len(word)))
+
+
+def possessive_noun(pos, analysis, lex):
+    """Whether the analysis is of a common noun that is the possessive of
+    another (MEN'S, a men's room; CHEMIST'S): the grammar reads the
+    possessive, which the predicates show as an OWNER (all the men's
+    hearts)."""
+    lemma = analysis[0].lower()
+    return (pos == "NOUN" and "PROPER" not in analysis and lemma.endswith("'s")
+            and (lemma[:-2], "NOUN") in lex.forms)
 
 
 def write_streams(path, lex, closed, closed_words, names):
@@ -1214,12 +1222,13 @@ def write_streams(path, lex, closed, closed_words, names):
     entries = 0
     forms = set()
     data = set()
-    # The tokenizer gives a multi-word token the start of its own last word
-    # as its bridge when that word is a token too (NEW YORK and YORK), which
-    # also bends the bridges of the tokens inside it; such entries are left
-    # out, and the grammar builds multi-word verbs from a verb and its
-    # particle. Hyphenated words are all left out: the hyphen is punctuation
-    # to the kit, and the grammar's HYPHEN rules join the parts.
+    # A multi-word entry goes in only when one of its words is no word of its
+    # own (YOM KIPPUR, DEUTSCHE MARK): the others the grammar builds from
+    # their words, as the predicates show them (OLD MAN is ADJ:OLD and
+    # CLASS:MAN, PLANCK'S CONSTANT has an OWNER), and it builds multi-word
+    # verbs from a verb and its particle.
+    # Hyphenated words are all left out: the hyphen is punctuation to the
+    # kit, and the grammar's HYPHEN rules join the parts.
     words = closed_words | set(names) | {f for f, _ in lex.order if " " not in f}
     dropped = 0
     with open(path, "w", encoding="latin-1", newline="\n") as out:
@@ -1240,12 +1249,13 @@ def write_streams(path, lex, closed, closed_words, names):
         for form, pos in lex.order:
             if form in closed_words and not (pos == "VERB" and form in KEEPS_VERB):
                 continue
-            if "-" in form or (" " in form and bends(form.rpartition(" ")[2], words)):
+            if "-" in form or (" " in form and all(
+                    w in words or (w.endswith("'s") and w[:-2] in words) for w in form.split())):
                 dropped += 1
                 continue
             for analysis in written_analyses(form, lex.forms[(form, pos)]):
                 value = datum(form, analysis)
-                if value is None:
+                if value is None or possessive_noun(pos, analysis, lex):
                     continue
                 out.write("%s:wn:%s(%s)\n" % (form.upper(), pos, value))
                 data.add(value)
