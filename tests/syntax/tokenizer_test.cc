@@ -17,7 +17,7 @@ class TokenizerTest : public testing::Test {
         "the:x:DET\nhe:x:PRON\ncat:x:NOUN\nwalk:x:VERB\na:x:DET\ni:x:PRON\n"
         "have:x:VERB\nrun:x:VERB\nrun:x:NOUN(SG)\nnew:x:ADJ\nyork:x:NAME\n"
         "new york:x:NAME\nlet:x:VERB\nlet's:x:VG\ns:x:AUX\nc:x:LETTER\n"
-        "a cappella:x:ADV\nin:x:PREP\nhawai'i:x:NAME\n");
+        "a cappella:x:ADV\nin:x:PREP\nhawai'i:x:NAME\ncha-cha:x:NOUN\n");
     testing::internal::CaptureStdout();
     engine_ = RefHandle<Quenlix>(
         Quenlix::Build("streams.txt", "POSDictionary", "SyntaxTransform.txt"));
@@ -27,7 +27,7 @@ class TokenizerTest : public testing::Test {
   Lines Tokens(const std::string& sentence, const std::string& number_pos,
                const std::string& punctuation_pos) {
     RefHandle<POSList> list =
-        engine_->Tokenize(sentence, number_pos, punctuation_pos, ".,", false);
+        engine_->Tokenize(sentence, number_pos, punctuation_pos, ".,-", false);
     Lines lines;
     RefHandle<POSNode> node;
     while (list->Next(node)) {
@@ -116,6 +116,13 @@ TEST_F(TokenizerTest, Table) {
        {"[PREP & \"IN\"], from 0, to: 1, bridge: 3, index: 0 {}",
         "[NAME & \"HAWAI'I\"], from 3, to: 9, bridge: 0, index: 1 {}",
         "[PRON & \"I\"], from 9, to: 9, bridge: 0, index: 1 {}"}},
+      // A is followed by CHA-CHA, which starts before the hyphen.
+      {"A CHA-CHA",
+       "",
+       "PUNCT",
+       {"[DET & \"A\"], from 0, to: 0, bridge: 2, index: 0 {}",
+        "[NOUN & \"CHA-CHA\"], from 2, to: 8, bridge: 0, index: 1 {}",
+        "[PUNCT & \"-\"], from 5, to: 5, bridge: 0, index: 1 {}"}},
       // A number before a punctuation character is followed by it.
       {"I HAVE 3, A",
        "N",

@@ -1206,6 +1206,14 @@ def begins_with_word(word, words):
     return any(word[:n] in words for n in range(3, len(word)))
 
 
+def built_from_words(form, words):
+    """Whether a form of several words, or hyphenated, is made only of words
+    (or their possessives, PLANCK'S CONSTANT), which the grammar joins."""
+    parts = [p for p in re.split(r"[ -]", form) if p]
+    return len(parts) > 1 and all(
+        p in words or (p.endswith("'s") and p[:-2] in words) for p in parts)
+
+
 def possessive_noun(pos, analysis, lex):
     """Whether the analysis is of a common noun that is the possessive of
     another (MEN'S, a men's room; CHEMIST'S): the grammar reads the
@@ -1222,13 +1230,12 @@ def write_streams(path, lex, closed, closed_words, names):
     entries = 0
     forms = set()
     data = set()
-    # A multi-word entry goes in only when one of its words is no word of its
-    # own (YOM KIPPUR, DEUTSCHE MARK): the others the grammar builds from
-    # their words, as the predicates show them (OLD MAN is ADJ:OLD and
-    # CLASS:MAN, PLANCK'S CONSTANT has an OWNER), and it builds multi-word
-    # verbs from a verb and its particle.
-    # Hyphenated words are all left out: the hyphen is punctuation to the
-    # kit, and the grammar's HYPHEN rules join the parts.
+    # A multi-word or hyphenated entry goes in only when one of its words is
+    # no word of its own (YOM KIPPUR, CHA-CHA): the others the grammar builds
+    # from their words, as the predicates show them (OLD MAN is ADJ:OLD and
+    # CLASS:MAN, PLANCK'S CONSTANT has an OWNER), its HYPHEN rules join the
+    # parts of MOTHER-IN-LAW, and it builds multi-word verbs from a verb and
+    # its particle.
     words = closed_words | set(names) | {f for f, _ in lex.order if " " not in f}
     dropped = 0
     with open(path, "w", encoding="latin-1", newline="\n") as out:
@@ -1249,8 +1256,7 @@ def write_streams(path, lex, closed, closed_words, names):
         for form, pos in lex.order:
             if form in closed_words and not (pos == "VERB" and form in KEEPS_VERB):
                 continue
-            if "-" in form or (" " in form and all(
-                    w in words or (w.endswith("'s") and w[:-2] in words) for w in form.split())):
+            if built_from_words(form, words):
                 dropped += 1
                 continue
             for analysis in written_analyses(form, lex.forms[(form, pos)]):
