@@ -257,6 +257,15 @@ class WordsWordNetLacksTest(unittest.TestCase):
                           ("lankans", "NOUN"), ("yorker", "NOUN"), ("yorkers", "NOUN")])
         self.assertEqual(lexicon.forms[("englanders", "NOUN")], [("ENGLANDER", "PLURAL")])
 
+    def test_every_form_of_the_hand_list_gets_a_datum(self):
+        lexicon = lex.Lexicon()
+        names = lex.add_more_words(lexicon)
+        self.assertIn("trouville", names)
+        self.assertIn(("nolle prossed", "VERB"), lexicon.forms)
+        for (form, pos), analyses in lexicon.forms.items():
+            with self.subTest(form=form, pos=pos):
+                self.assertIsNotNone(lex.datum(form, analyses[0]))
+
     def test_a_y_before_a_vowel_is_a_consonant(self):
         for word, count in [("kayak", 2), ("play", 1), ("player", 2), ("yes", 1), ("happy", 2)]:
             with self.subTest(word=word):

@@ -793,6 +793,21 @@ def add_digit_words(lex):
         lex.add(form, "NOUN", (form.upper(), "PLURAL"))
 
 
+def add_more_words(lex):
+    """Adds the forms of the hand list of words no other source gives with a
+    part of speech; returns its names."""
+    names = []
+    for line in read_hand_list("more_words.txt"):
+        fields = [text(field) for field in line.split()]
+        if fields[1] == "NAME":
+            names.append(fields[0])
+            continue
+        if lemma_edit(fields[0].upper(), fields[2]) is None:
+            raise SystemExit("more_words.txt: no edit makes %s of %s" % (fields[2], fields[0]))
+        lex.add(fields[0], fields[1], tuple(fields[2:]))
+    return names
+
+
 def add_last_words_of_people(lex, people, known):
     """Gives the last word of a multi-word noun of people (`people`: those
     WordNet writes capitalised) the noun's readings when the lexicon leaves
@@ -1059,9 +1074,8 @@ def build(wordnet, words_file=None):
         for form in noun_exceptions.get(lemma, []):
             if form != lemma:
                 lex.add(form, "NOUN", (up, "PLURAL"))
-        # A multi-word noun that ends in a plural has no plural of its own:
-        # NATURAL RESOURCESES would make the tokenizer bend the bridges of
-        # "natural resources".
+        # A multi-word noun that ends in a plural has no plural of its own
+        # (NATURAL RESOURCESES).
         last = lemma.rpartition(" ")[2]
         if " " in lemma and plural(last[:-1]) == last and last[:-1] in noun_set:
             continue
@@ -1102,9 +1116,11 @@ def build(wordnet, words_file=None):
             lex.add(comparative(lemma, "est"), "ADV", (up, "SUPERLATIVE"))
 
     add_digit_words(lex)
+    listed_names = add_more_words(lex)
     known = {f for f, _ in lex.order}
     listed = read_word_list(words_file)
     names += sorted(more_names(listed, noun_synsets, known) - name_set)
+    names += [n for n in listed_names if n not in set(names)]
     known |= closed_words | set(names)
     add_last_words_of_people(lex, people & capitalised, known)
     add_adverbs(lex, adj_lemmas, known)

@@ -86,6 +86,17 @@ function countOf(k) {
   return n || k.spelling.replace(/\.$/, "");
 }
 
+// A singular noun before a name makes a longer name (North America, Mount
+// Kilimanjaro, WW II).
+function titledName(k, text) {
+  var p = parsePredicate(text);
+  if (!p || p.primitive != "PP" || p.roles.NAME === undefined || p.roles.DET !== undefined ||
+      hasFeature(k.data, "PLURAL")) {
+    return "";
+  }
+  return makePredicate("PP", {NAME: lemmaOf(k.spelling, k.data) + " " + p.roles.NAME});
+}
+
 function nominal(k, shape) {
   if (shape == "NOUN") {
     var lemma = lemmaOf(k[0].spelling, k[0].data);
@@ -97,6 +108,7 @@ function nominal(k, shape) {
     return makePredicate("PP", {CLASS: lemma, NUMBER: number});
   }
   var nom = commonNoun(k[1].pred);
+  if (!nom && shape == "NOUN NOM") return titledName(k[0], k[1].pred);
   if (!nom || nom.roles.DET !== undefined) return "";
   if (shape == "NUM NOM") {
     if (nom.roles.COUNT !== undefined) return "";
