@@ -57,7 +57,7 @@ RefHandle<POSList> Tokenize(IndexStructure* index,
   RefHandle<POSList> list(new POSList(true));
   std::vector<Walk> walks;
   // The tokens the list took, and the starts of all accepted tokens (a
-  // duplicate's too), ascending.
+  // duplicate's too), which give the bridges at the end.
   std::vector<RefHandle<POSNode>> made;
   std::vector<int> starts;
   std::string number_text;
