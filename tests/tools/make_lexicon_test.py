@@ -308,6 +308,10 @@ class StreamsTest(unittest.TestCase):
         lexicon.add("ice creams", "NOUN", ("ICE CREAM", "PLURAL"))
         lexicon.add("new york", "NOUN", ("NEW YORK", "SINGULAR", "PROPER"))
         lexicon.add("new", "ADJ", ("NEW",))
+        lexicon.add("old man", "NOUN", ("OLD MAN", "SINGULAR"))
+        lexicon.add("old", "ADJ", ("OLD",))
+        lexicon.add("man", "NOUN", ("MAN", "SINGULAR"))
+        lexicon.add("a york", "NOUN", ("A YORK", "SINGULAR", "PROPER"))
         lexicon.add("york", "NOUN", ("YORK", "SINGULAR", "PROPER"))
         lexicon.add("yom kippur", "NOUN", ("YOM KIPPUR", "SINGULAR", "PROPER"))
         lexicon.add("planck's constant", "NOUN", ("PLANCK'S CONSTANT", "SINGULAR"))
@@ -321,22 +325,26 @@ class StreamsTest(unittest.TestCase):
                                   names=["john"])
         # The closed class replaces WordNet's reading of "a", not that of a
         # prefix. A multi-word entry goes in only when a word of it is no
-        # word of its own (ICE, KIPPUR), and a common noun that is the
-        # possessive of a noun not at all.
+        # word of its own (ICE, KIPPUR) or it is a name (NEW YORK) that
+        # begins with no determiner and holds no possessive, and a common
+        # noun that is the possessive of a noun not at all.
         self.assertEqual(text, "A:cc:DET(A,INDEFINITE,SINGULAR)\n"
                                "POST:cc:PREFIX(=)\n"
                                "JOHN:name:NAME(=)\n"
                                "JOHN'S:name:POSS(-2,NAME)\n"
                                "GAVE:wn:VERB(-3+IVE,PAST)\n"
                                "ICE CREAMS:wn:NOUN(-1,PLURAL)\n"
+                               "NEW YORK:wn:NOUN(=,SINGULAR,PROPER)\n"
                                "NEW:wn:ADJ(=)\n"
+                               "OLD:wn:ADJ(=)\n"
+                               "MAN:wn:NOUN(=,SINGULAR)\n"
                                "YORK:wn:NOUN(=,SINGULAR,PROPER)\n"
                                "YOM KIPPUR:wn:NOUN(=,SINGULAR,PROPER)\n"
                                "PLANCK:wn:NOUN(=,SINGULAR,PROPER)\n"
                                "CONSTANT:wn:NOUN(=,SINGULAR)\n"
                                "MEN:wn:NOUN(-2+AN,PLURAL)\n"
                                "POST:wn:NOUN(=,SINGULAR)\n")
-        self.assertEqual(counts, (13, 12, 8, 2))
+        self.assertEqual(counts, (16, 15, 8, 3))
 
     def test_more_data_than_the_dictionary_stores_is_refused(self):
         lexicon = lex.Lexicon()

@@ -1230,6 +1230,16 @@ def built_from_words(form, words):
         p in words or (p.endswith("'s") and p[:-2] in words) for p in parts)
 
 
+def multi_word_name(form, pos, analyses, determiners):
+    """Whether a noun of several words is a name that WordNet writes
+    capitalised (MIDDLE EAST, PEARL HARBOR, STATUE OF LIBERTY), which reads
+    whole where the grammar would make an adjective and a noun of it; not one
+    that begins with a determiner (A BATTERY) or holds a possessive (PLANCK'S
+    CONSTANT, which has an OWNER)."""
+    return (pos == "NOUN" and " " in form and "-" not in form and "'" not in form
+            and form.split()[0] not in determiners and "PROPER" in analyses[0])
+
+
 def possessive_noun(pos, analysis, lex):
     """Whether the analysis is of a common noun that is the possessive of
     another (MEN'S, a men's room; CHEMIST'S): the grammar reads the
@@ -1247,12 +1257,14 @@ def write_streams(path, lex, closed, closed_words, names):
     forms = set()
     data = set()
     # A multi-word or hyphenated entry goes in only when one of its words is
-    # no word of its own (YOM KIPPUR, CHA-CHA): the others the grammar builds
-    # from their words, as the predicates show them (OLD MAN is ADJ:OLD and
-    # CLASS:MAN, PLANCK'S CONSTANT has an OWNER), its HYPHEN rules join the
-    # parts of MOTHER-IN-LAW, and it builds multi-word verbs from a verb and
-    # its particle.
+    # no word of its own (YOM KIPPUR, CHA-CHA) or it is a name of several
+    # words (MIDDLE EAST): the others the grammar builds from their words, as
+    # the predicates show them (OLD MAN is ADJ:OLD and CLASS:MAN, PLANCK'S
+    # CONSTANT has an OWNER), its HYPHEN rules join the parts of
+    # MOTHER-IN-LAW, and it builds multi-word verbs from a verb and its
+    # particle.
     words = closed_words | set(names) | {f for f, _ in lex.order if " " not in f}
+    determiners = {word for word, entry in closed if entry.startswith("DET(")}
     dropped = 0
     with open(path, "w", encoding="latin-1", newline="\n") as out:
         for word, entry in closed:
@@ -1272,7 +1284,8 @@ def write_streams(path, lex, closed, closed_words, names):
         for form, pos in lex.order:
             if form in closed_words and not (pos == "VERB" and form in KEEPS_VERB):
                 continue
-            if built_from_words(form, words):
+            if built_from_words(form, words) and not multi_word_name(
+                    form, pos, lex.forms[(form, pos)], determiners):
                 dropped += 1
                 continue
             for analysis in written_analyses(form, lex.forms[(form, pos)]):
