@@ -1120,7 +1120,8 @@ def build(wordnet, words_file=None):
     known = {f for f, _ in lex.order}
     listed = read_word_list(words_file)
     names += sorted(more_names(listed, noun_synsets, known) - name_set)
-    names += [n for n in listed_names if n not in set(names)]
+    name_set.update(names)
+    names += [n for n in listed_names if n not in name_set]
     known |= closed_words | set(names)
     add_last_words_of_people(lex, people & capitalised, known)
     add_adverbs(lex, adj_lemmas, known)
@@ -1225,6 +1226,8 @@ def begins_with_word(word, words):
 def built_from_words(form, words):
     """Whether a form of several words, or hyphenated, is made only of words
     (or their possessives, PLANCK'S CONSTANT), which the grammar joins."""
+    if " " not in form and "-" not in form:
+        return False
     parts = [p for p in re.split(r"[ -]", form) if p]
     return len(parts) > 1 and all(
         p in words or (p.endswith("'s") and p[:-2] in words) for p in parts)
