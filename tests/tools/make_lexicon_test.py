@@ -178,15 +178,38 @@ class SenseActTest(unittest.TestCase):
             "5": sense(29, "move upwards"),
             "6": sense(30, "increase"),
         }
-        attested = {("raise", o) for o in ("1", "2", "4", "5", "6")}
-        readings = lex.sense_readings("raise", list(synsets), synsets, attested)
+        counts = {("raise", o): 1 for o in ("1", "2", "4", "5", "6")}
+        readings = lex.sense_readings("raise", list(synsets), synsets, counts)
         # Food makes a consumption sense INGEST; a sense the tagged texts
         # never have gives no domain (3), nor one of the first sense's file.
         self.assertEqual({k: v for k, v in readings.items() if k in "fhsy"},
                          {"s": "ATRANS", "f": "INGEST", "y": "MOVE"})
         self.assertEqual(lex.sense_readings("raise", list(synsets), synsets)["h"], "MBUILD")
-        first = lex.sense_readings("raise", ["2", "6"], synsets, attested)
+        first = lex.sense_readings("raise", ["2", "6"], synsets, counts)
         self.assertNotIn("s", first)
+
+
+    def test_a_slot_takes_the_act_its_senses_most_likely_mean(self):
+        def sense(lexfile, definition, frame=8):
+            return (lexfile, ["catch"], {0: [frame]}, definition, "")
+        synsets = {
+            "1": sense(35, "take hold of and seize"),
+            "2": sense(29, "contract"),
+            "3": sense(30, "become caught"),
+            "4": sense(30, "spread or be communicated"),
+            "5": sense(38, "reach in time", 2),
+        }
+        offsets = list(synsets)
+        # Rare senses of one act outweigh a first sense seen a little more
+        # often; one seen far more often keeps the slot.
+        counts = {("catch", "1"): 1}
+        self.assertEqual(lex.sense_readings("catch", offsets, synsets, counts)["t"], "DO")
+        counts[("catch", "1")] = 9
+        readings = lex.sense_readings("catch", offsets, synsets, counts)
+        self.assertEqual((readings["t"], readings["i"]), ("GRASP", "PTRANS"))
+        # Equal weights: the earlier sense's act.
+        for order, act in ((["3", "1"], "DO"), (["1", "3"], "GRASP")):
+            self.assertEqual(lex.sense_readings("catch", order, synsets, {})["t"], act)
 
 
 class WordsWordNetLacksTest(unittest.TestCase):

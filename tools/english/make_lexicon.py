@@ -437,21 +437,21 @@ def read_index(wordnet, name):
             yield fields[0], fields[len(fields) - synsets:]
 
 
-def read_attested_senses(wordnet):
-    """The verb senses that WordNet's tagged texts have at least once, as a
-    set of (lemma, synset offset), from index.sense (Debian's
+def read_sense_counts(wordnet):
+    """How often WordNet's tagged texts have each verb sense, as a map of
+    (lemma, synset offset) to a count, from index.sense (Debian's
     wordnet-sense-index); None when the folder has no index.sense."""
     path = os.path.join(wordnet, "index.sense")
     if not os.path.exists(path):
         return None
-    attested = set()
+    counts = {}
     with open(path, encoding="latin-1") as f:
         for line in f:
             key, offset, _, count = line.split()
             lemma, _, kind = key.partition("%")
-            if kind.startswith("2") and count != "0":
-                attested.add((lemma, offset))
-    return attested
+            if kind.startswith("2"):
+                counts[(lemma, offset)] = int(count)
+    return counts
 
 
 def read_exceptions(wordnet, name):
@@ -582,13 +582,34 @@ def sense_act(lexfile, numbers, definition, general=None):
     return act
 
 
-def sense_readings(lemma, offsets, synsets, attested=None):
-    """The act of each slot letter for one verb lemma: the act of the first
-    sense, in WordNet's order, that has a frame with that slot; under "obj",
-    the role of the object when that sense of t is going somewhere oneself.
-    The letters of OBJECT_DOMAINS take only senses of `attested` (see
-    read_attested_senses; None: every sense)."""
-    readings = {}
+def likeliest_acts(lemma, senses, counts):
+    """The act of each slot of FRAME_SLOTS that the senses having it most
+    likely mean: each sense weighs one more than the times the tagged texts
+    have it, so that an act shared by many rare senses can outweigh a
+    slightly more frequent one. Ties go to the earlier sense."""
+    weights, first = {}, {}
+    for rank, (offset, slots, _, _, act) in enumerate(senses):
+        weight = 1 + (counts or {}).get((lemma, offset), 0)
+        for slot in slots:
+            weights[(slot, act)] = weights.get((slot, act), 0) + weight
+            first.setdefault((slot, act), rank)
+    chosen = {}
+    for (slot, act), weight in weights.items():
+        best = chosen.get(slot)
+        if best is None or (weight, -first[(slot, act)]) > (weights[(slot, best)],
+                                                            -first[(slot, best)]):
+            chosen[slot] = act
+    return chosen
+
+
+def sense_readings(lemma, offsets, synsets, counts=None):
+    """The act of each slot letter for one verb lemma. The slots of the
+    frames take the likeliest act (likeliest_acts); the other letters, the
+    act of the first sense, in WordNet's order, that fits them. Under "obj"
+    is the role of the object when the chosen act of t is going somewhere
+    oneself. The letters of OBJECT_DOMAINS take only senses the tagged
+    texts have (see read_sense_counts; None: every sense)."""
+    senses = []
     for offset in offsets:
         lexfile, words, frames, definition, _ = synsets[offset]
         numbers = [i + 1 for i, w in enumerate(words)
@@ -600,25 +621,31 @@ def sense_readings(lemma, offsets, synsets, attested=None):
                 slots.update(FRAME_SLOTS.get(frame, ""))
         general = general_sense(offset, synsets)
         act = sense_act(lexfile, sense_frames, definition, GENERAL_ACTS.get(general))
-        if "t" in slots and "t" not in readings and act == "PTRANS" and "_" not in lemma:
-            role = path_role(offset, general, synsets)
-            if role:
-                readings["obj"] = role
-        if ("t" in slots and readings.get("t") in MENTAL_ACTS and act not in MENTAL_ACTS):
+        senses.append((offset, slots, sense_frames, general, act))
+    chosen = likeliest_acts(lemma, senses, counts)
+    readings = {}
+    # The first sense with an object that means the chosen act says where
+    # its object is.
+    path_sense = next((sense for sense in senses
+                       if "t" in sense[1] and sense[4] == chosen.get("t")), None)
+    if path_sense and path_sense[4] == "PTRANS" and "_" not in lemma:
+        role = path_role(path_sense[0], path_sense[3], synsets)
+        if role:
+            readings["obj"] = role
+    for offset, slots, sense_frames, general, act in senses:
+        lexfile = synsets[offset][0]
+        if "t" in slots and chosen["t"] in MENTAL_ACTS and act not in MENTAL_ACTS:
             readings.setdefault("p", act)
-        if ("t" in slots and readings.get("t") in PHYSICAL_ACTS and act not in PHYSICAL_ACTS):
+        if "t" in slots and chosen["t"] in PHYSICAL_ACTS and act not in PHYSICAL_ACTS:
             readings.setdefault("a", act)
         if GIVE_WITH_FRAME in sense_frames and act in ("ATRANS", "PTRANS"):
             readings.setdefault("w", act)
-        if "t" in slots and (attested is None or (lemma, offset) in attested):
+        if "t" in slots and (counts is None or counts.get((lemma, offset), 0)):
             for letter, (_, verb_files, domain_act) in OBJECT_DOMAINS.items():
                 if lexfile in verb_files and letter not in readings:
-                    # None: the first sense with an object is of the domain.
+                    # None: the object's domain is already the verb's.
                     made = domain_act or act
-                    readings[letter] = (made if "t" in readings and made != readings["t"]
-                                        else None)
-        for slot in slots:
-            readings.setdefault(slot, act)
+                    readings[letter] = made if made != chosen["t"] else None
         someone = set()
         for frame in sense_frames - set(THING_SUBJECT_SLOTS):
             someone.update(FRAME_SLOTS.get(frame, ""))
@@ -626,6 +653,7 @@ def sense_readings(lemma, offsets, synsets, attested=None):
             letter = THING_SUBJECT_SLOTS[frame]
             if FRAME_SLOTS[frame] not in someone:
                 readings.setdefault(letter, act)
+    readings.update(chosen)
     # Only these take an object and a bare infinitive (saw him leave, let
     # them eat cake); WordNet gives the frame to more, and to few of them.
     if lemma in BARE_INFINITIVE_VERBS:
@@ -982,7 +1010,7 @@ def build(wordnet, words_file=None):
     verb_lemmas = []
     seed_acts = {}
     senses = {}
-    attested = read_attested_senses(wordnet)
+    counts = read_sense_counts(wordnet)
     for lemma, offsets in read_index(wordnet, "verb"):
         lemma = text(lemma)
         if not USABLE_LEMMA.match(lemma):
@@ -990,7 +1018,7 @@ def build(wordnet, words_file=None):
         verb_lemmas.append(lemma)
         senses[lemma.upper()] = len(offsets)
         seed_acts[lemma] = sense_readings(lemma.replace(" ", "_"), offsets, verb_synsets,
-                                          attested)
+                                          counts)
     irregular = irregular_verbs()
     exceptions = exception_forms(wordnet, "verb", set(verb_lemmas))
 
