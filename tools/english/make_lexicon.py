@@ -85,7 +85,12 @@ OBJECT_DOMAINS = {
     "s": ({21}, {40}, None),
     "y": ({8}, {29, 35, 38}, None),
 }
-SLOT_ORDER = "itdcvgpwobjkar" + "".join(OBJECT_DOMAINS)
+# Slot letters m and n: the verb has a sense of going or putting somewhere
+# with an object (m) or without one (n), which a phrase of a way or an end
+# makes its reading when the chosen act has no primitive (loaded the bags
+# onto the trucks, fumbled towards the door).
+MOTION_SLOTS = {"t": "m", "i": "n"}
+SLOT_ORDER = "itdcvgpwobjkar" + "".join(OBJECT_DOMAINS) + "".join(MOTION_SLOTS.values())
 # The slot letters that a hand line for every slot leaves alone: what
 # WordNet says of a thing doing it, of what it makes, and of a concrete
 # object of a domain, food or a part of the body (the hand line for "take"
@@ -230,6 +235,10 @@ GENERAL_ACTS = {
     "00943855": "MTRANS",  # express, show
     "00983842": "SPEAK",  # utter sounds
     "02176286": "SPEAK",  # sound: make a noise
+    "00978567": "SPEAK",  # pronounce, utter in a certain way
+    "01729449": "SPEAK",  # sing: produce tones with the voice
+    "01724477": "SPEAK",  # play a melody
+    "01726190": "SPEAK",  # play a musical instrument
     "01631552": "MBUILD",  # create by a mental act
     "02106524": "ATTEND",  # perceive through the senses
     "01166369": "INGEST",  # eat a meal
@@ -638,6 +647,9 @@ def sense_readings(lemma, offsets, synsets, counts=None):
             readings.setdefault("p", act)
         if "t" in slots and chosen["t"] in PHYSICAL_ACTS and act not in PHYSICAL_ACTS:
             readings.setdefault("a", act)
+        if act == "PTRANS":
+            for slot in slots & set(MOTION_SLOTS):
+                readings.setdefault(MOTION_SLOTS[slot], act)
         if GIVE_WITH_FRAME in sense_frames and act in ("ATRANS", "PTRANS"):
             readings.setdefault("w", act)
         if "t" in slots and (counts is None or counts.get((lemma, offset), 0)):

@@ -488,12 +488,27 @@ function verbPhrase(k, shape) {
 
 // The prepositions of a way or an end of a motion.
 var PATH_PREPOSITIONS = ["INTO", "ONTO", "FROM", "ACROSS", "ALONG", "THROUGH", "DOWN", "UP",
-                         "PAST", "OUT OF", "TOWARD", "TOWARDS"];
+                         "PAST", "OUT_OF", "TOWARD", "TOWARDS"];
 
-// Whether a verb phrase's roles hold a phrase of such a preposition.
-function hasPath(r) {
+// Whether a verb phrase's roles hold a phrase of such a preposition; with
+// concrete, one whose noun is no abstract one (into the room, not into
+// ruin) nor someone (shut off from her friends), and after "into" or "out
+// of" no bare noun, which is mostly what something is made into or of (clay
+// into bricks, a house out of straw).
+function hasPath(r, concrete) {
   for (var i = 0; i < PATH_PREPOSITIONS.length; i++) {
-    if (r["P_" + PATH_PREPOSITIONS[i]] !== undefined) return true;
+    var filler = r["P_" + PATH_PREPOSITIONS[i]];
+    if (filler === undefined) continue;
+    if (!concrete) return true;
+    var noun = commonNoun(filler);
+    var bare = noun && noun.roles.DET === undefined && noun.roles.OWNER === undefined;
+    var phrase = parsePredicate(filler);
+    var someone = (noun || (phrase && phrase.roles.PRONOUN !== undefined)) &&
+                  isAnimate(filler) && !isThing(filler);
+    if (!isAbstract(filler) && !someone &&
+        !(bare && (PATH_PREPOSITIONS[i] == "INTO" || PATH_PREPOSITIONS[i] == "OUT_OF"))) {
+      return true;
+    }
   }
   return false;
 }
@@ -917,6 +932,15 @@ function action(r, subject, how) {
   // or an end (the diva swept into the room, the plane streaked across the
   // sky); "to" names whom a gesture is for (waved to her friends).
   if (name == "MOVE" && !passive && !isBodyPart(r.S_OBJ) && hasPath(r)) name = "PTRANS";
+  // So does an act with no primitive when the verb has a sense of going or
+  // putting somewhere and what goes and where are no abstract things
+  // (loaded the bags onto the trucks, fumbled towards the door; not drew
+  // strength from his words, the debate moved from values to the economy).
+  var moved = letters.charAt(0) == "t" ? (passive ? subject : r.S_OBJ) : subject;
+  if (name == "DO" && readings.acts[{t: "m", i: "n"}[letters.charAt(0)]] && hasPath(r, true) &&
+      !isAbstract(moved || "")) {
+    name = "PTRANS";
+  }
   // Giving someone something "with" it: the object receives what the
   // "with" phrase names (heaped him with work).
   if (readings.acts.w !== undefined && letters.charAt(0) == "t" && !passive &&
