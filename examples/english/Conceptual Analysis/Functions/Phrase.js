@@ -490,6 +490,14 @@ function verbPhrase(k, shape) {
 var PATH_PREPOSITIONS = ["INTO", "ONTO", "FROM", "ACROSS", "ALONG", "THROUGH", "DOWN", "UP",
                          "PAST", "OUT_OF", "TOWARD", "TOWARDS"];
 
+// Whether a noun phrase names someone: a person's pronoun, or a noun of a
+// group or a person that names no thing one can touch.
+function isSomeone(text) {
+  var phrase = parsePredicate(text);
+  return !!phrase && (commonNoun(text) || phrase.roles.PRONOUN !== undefined) &&
+         isAnimate(text) && !isThing(text);
+}
+
 // Whether a verb phrase's roles hold a phrase of such a preposition; with
 // concrete, one whose noun is no abstract one (into the room, not into
 // ruin) nor someone (shut off from her friends), and after "into" or "out
@@ -502,10 +510,7 @@ function hasPath(r, concrete) {
     if (!concrete) return true;
     var noun = commonNoun(filler);
     var bare = noun && noun.roles.DET === undefined && noun.roles.OWNER === undefined;
-    var phrase = parsePredicate(filler);
-    var someone = (noun || (phrase && phrase.roles.PRONOUN !== undefined)) &&
-                  isAnimate(filler) && !isThing(filler);
-    if (!isAbstract(filler) && !someone &&
+    if (!isAbstract(filler) && !isSomeone(filler) &&
         !(bare && (PATH_PREPOSITIONS[i] == "INTO" || PATH_PREPOSITIONS[i] == "OUT_OF"))) {
       return true;
     }
@@ -1063,8 +1068,9 @@ function action(r, subject, how) {
       continue;
     }
     var role = frame[prep.toLowerCase()] || prep;
-    // Something abstract is no instrument (began with a murder, with dignity).
-    if (role == "INSTRUMENT" && isAbstract(r[slot])) role = prep;
+    // Something abstract is no instrument (began with a murder, with
+    // dignity), nor is someone (deals fairly with his employees).
+    if (role == "INSTRUMENT" && (isAbstract(r[slot]) || isSomeone(r[slot]))) role = prep;
     if (roles[role] !== undefined) return null;
     roles[role] = filler(withoutRelative(r[slot]));
   }
