@@ -490,6 +490,17 @@ function verbPhrase(k, shape) {
 var PATH_PREPOSITIONS = ["INTO", "ONTO", "FROM", "ACROSS", "ALONG", "THROUGH", "DOWN", "UP",
                          "PAST", "OUT_OF", "TOWARD", "TOWARDS"];
 
+// Whether a noun phrase names a part of the subject's body (she compressed
+// her lips, toss your head): its owner is the subject's pronoun, or "you"
+// after no subject. After a noun it may be someone else's (the bullet
+// struck her thigh).
+function ownBodyPart(text, subject) {
+  if (!isBodyPart(text)) return false;
+  var owner = parsePredicate(parsePredicate(text).roles.OWNER).roles.PRONOUN;
+  var who = subject ? parsePredicate(subject) : null;
+  return subject ? !!who && who.roles.PRONOUN == owner : owner == "YOU";
+}
+
 // Whether a noun phrase names someone: a person's pronoun, or a noun of a
 // group or a person that names no thing one can touch.
 function isSomeone(text) {
@@ -931,6 +942,15 @@ function action(r, subject, how) {
   }
   // Moving a part of one's body is MOVE (flapped its wings).
   if (letters.charAt(0) == "t" && name == "PTRANS" && !passive && isBodyPart(r.S_OBJ)) {
+    name = "MOVE";
+  }
+  // Pressing or tossing a part of one's own body moves it (compressed her
+  // lips, tossed back her head), and a part of a body that goes of itself
+  // moves (his mouth dropped open).
+  if (letters.charAt(0) == "t" && name == "PROPEL" && !passive && ownBodyPart(r.S_OBJ, subject)) {
+    name = "MOVE";
+  }
+  if (letters.charAt(0) == "i" && (name == "PTRANS" || name == "PROPEL") && isBodyPart(subject)) {
     name = "MOVE";
   }
   // A motion that changes no place changes one when a phrase names a way
