@@ -18,7 +18,16 @@ uses(Verb.js);
 // Verbs that say what the subject is like when an adjective follows.
 var COPULAS = {BE: 1, SEEM: 1, LOOK: 1, BECOME: 1, APPEAR: 1, FEEL: 1, GET: 1, GROW: 1,
                REMAIN: 1, STAY: 1, SOUND: 1, TASTE: 1, SMELL: 1, TURN: 1, GO: 1, KEEP: 1,
-               PROVE: 1};
+               PROVE: 1, WAX: 1};
+// Verbs that say so only before a few adjectives: most words after them
+// are adverbs (fell ill, not fell back; came true, ran dry).
+var BECOMING = {
+  FALL: {ILL: 1, SICK: 1, ASLEEP: 1, SILENT: 1, QUIET: 1, DUMB: 1, PREGNANT: 1, DORMANT: 1,
+         VACANT: 1, SLACK: 1, LAME: 1, STILL: 1},
+  COME: {TRUE: 1, UNTIED: 1, UNDONE: 1, LOOSE: 1, ALIVE: 1, CLEAN: 1, OPEN: 1, UNSTUCK: 1,
+         UNGLUED: 1, UNHINGED: 1},
+  RUN: {DRY: 1, WILD: 1, LOW: 1, SHORT: 1, COLD: 1, RAMPANT: 1, RIOT: 1, SMALL: 1, LARGE: 1}
+};
 
 // Prepositions that also go alone after a verb as adverbs (walk over,
 // look around).
@@ -386,8 +395,10 @@ function verbPhrase(k, shape) {
       break;
     }
     case "VG ADJ": case "VG ADV ADJ": {
-      var adj = k[k.length - 1];
-      ok = COPULAS[vp.roles.VERB] && put(vp, "S_STATE", "ADJ:" + lemmaOf(adj.spelling, adj.data));
+      var adj = k[k.length - 1], quality = lemmaOf(adj.spelling, adj.data);
+      var becoming = BECOMING[vp.roles.VERB];
+      ok = (COPULAS[vp.roles.VERB] || (becoming && becoming[quality])) &&
+           put(vp, "S_STATE", "ADJ:" + quality);
       break;
     }
     case "VP PP": {
