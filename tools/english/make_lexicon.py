@@ -1469,7 +1469,8 @@ def write_acts(path, seed_acts, phrasal, nouns):
             changes = changes + ["path=" + paths[lemma]]
         pairs = "".join(slot + act_code(readings[slot]) for slot in SLOT_ORDER
                         if slot in readings)
-        only_do += all(act == "DO" for act in readings.values())
+        only_do += all(act == "DO" for slot, act in readings.items()
+                       if slot not in MOTION_SLOTS.values())
         lines.append("%s=%s%s" % (lemma.upper(), pairs, ";" + " ".join(changes) if changes else ""))
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="latin-1", newline="\n") as out:
