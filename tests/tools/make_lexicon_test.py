@@ -315,6 +315,23 @@ class NounSetTest(unittest.TestCase):
         self.assertEqual(lex.fnv("foobar"), 0xBF9CF968)
 
 
+class VerbTableTest(unittest.TestCase):
+    def test_each_lemma_is_in_the_span_of_its_first_two_letters(self):
+        lines = ["A=iD", "AAH=iM", "AB=tA", "ABASE=tD", "ABIDE BY=iD", "B=iP", "BA=tM"]
+        table = "\n" + "\n".join(lines) + "\n"
+        spans = lex.line_spans(lines)
+        self.assertEqual(sorted(spans), ["A", "AA", "AB", "B", "BA"])
+        for line in lines:
+            lemma = line.partition("=")[0]
+            start, end = spans[lemma[:2]]
+            held = table[start:end]
+            with self.subTest(lemma=lemma):
+                self.assertIn("\n" + line + "\n", held)
+                # No line of other letters: a lookup that misses ends there.
+                self.assertTrue(all(other.partition("=")[0][:2] == lemma[:2]
+                                    for other in held.strip("\n").split("\n")))
+
+
 class StreamsTest(unittest.TestCase):
     def write(self, lexicon, closed=(), names=()):
         with tempfile.TemporaryDirectory() as work:

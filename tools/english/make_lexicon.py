@@ -19,6 +19,7 @@ Prints the number of entries and forms and the time taken.
 """
 
 import argparse
+import json
 import os
 import re
 import sys
@@ -1422,6 +1423,20 @@ def act_code(act):
     return ACT_CODES[act]
 
 
+def line_spans(lines):
+    """Maps the first two letters of the table's lemmas to the [from, to)
+    offsets in "\n" + "\n".join(lines) + "\n" of the text that holds their
+    lines, each with the newline before it and the one after the last."""
+    spans, at = {}, 0
+    for line in lines:
+        key = line.partition("=")[0][:2]
+        if key not in spans:
+            spans[key] = [at, at]
+        at += 1 + len(line)
+        spans[key][1] = at + 1
+    return spans
+
+
 def write_acts(path, seed_acts, phrasal, nouns):
     """Writes the verb table as one text, a line per lemma:
     LEMMA=slot letter and act code ...;changes, the slots in SLOT_ORDER, the changes the
@@ -1481,6 +1496,9 @@ def write_acts(path, seed_acts, phrasal, nouns):
         out.write("var ACTS = `\n")
         out.write("\n".join(lines))
         out.write("\n`;\n")
+        out.write("// Where the lines of each first two letters are in ACTS, as [from, to),\n")
+        out.write("// so that a lookup searches a few lines, not the whole table.\n")
+        out.write("var ACTS_AT = %s;\n" % json.dumps(line_spans(lines), separators=(",", ":")))
         lists = (("THINGS", "Nouns whose first sense is a thing one can touch"),
                  ("ANIMATE", "Nouns whose first sense names an animal, a group or a person"),
                  ("ABSTRACT", "Nouns none of whose senses is a thing, someone or a place"),

@@ -104,14 +104,18 @@ var ACT_CODES = {A: "ATRANS", T: "ATTEND", E: "EXPEL", G: "GRASP", I: "INGEST", 
 // receiver and a "with" phrase, o an object and an infinitive, b an object
 // and a bare infinitive, j and k no object and an object when a thing is the
 // subject, a an abstract object when the t reading is done to bodies or
-// things, r an object and what the act makes of it, and DOMAIN_LETTERS an
-// object of that domain) to act, and the frame changes. Null for a lemma the
+// things, r an object and what the act makes of it, DOMAIN_LETTERS an
+// object of that domain, m and n a sense of going somewhere with an object
+// and without one) to act, and the frame changes. Null for a lemma the
 // table does not have.
 function readingsOf(lemma) {
-  var at = ACTS.indexOf("\n" + lemma + "=");
+  var span = ACTS_AT[lemma.substring(0, 2)];
+  if (!span) return null;
+  var lines = ACTS.substring(span[0], span[1]);
+  var at = lines.indexOf("\n" + lemma + "=");
   if (at < 0) return null;
-  var end = ACTS.indexOf("\n", at + 1);
-  var parts = ACTS.substring(at + lemma.length + 2, end).split(";");
+  var end = lines.indexOf("\n", at + 1);
+  var parts = lines.substring(at + lemma.length + 2, end).split(";");
   var out = {acts: {}, changes: parts[1] ? parts[1].split(" ") : []};
   for (var i = 0; i + 1 < parts[0].length; i += 2) {
     out.acts[parts[0].charAt(i)] = ACT_CODES[parts[0].charAt(i + 1)];
