@@ -19,7 +19,6 @@ Prints the number of entries and forms and the time taken.
 """
 
 import argparse
-import json
 import os
 import re
 import sys
@@ -1496,9 +1495,12 @@ def write_acts(path, seed_acts, phrasal, nouns):
         out.write("var ACTS = `\n")
         out.write("\n".join(lines))
         out.write("\n`;\n")
-        out.write("// Where the lines of each first two letters are in ACTS, as [from, to),\n")
-        out.write("// so that a lookup searches a few lines, not the whole table.\n")
-        out.write("var ACTS_AT = %s;\n" % json.dumps(line_spans(lines), separators=(",", ":")))
+        out.write("// Where the lines of each first two letters are in ACTS, as\n")
+        out.write("// |letters:from,to| (to excluded), so that a lookup searches a few\n")
+        out.write("// lines, not the whole table. A text, as an object would be built\n")
+        out.write("// again on every script run.\n")
+        out.write("var ACTS_AT = \"|%s|\";\n" % "|".join(
+            "%s:%d,%d" % (key, start, end) for key, (start, end) in line_spans(lines).items()))
         lists = (("THINGS", "Nouns whose first sense is a thing one can touch"),
                  ("ANIMATE", "Nouns whose first sense names an animal, a group or a person"),
                  ("ABSTRACT", "Nouns none of whose senses is a thing, someone or a place"),

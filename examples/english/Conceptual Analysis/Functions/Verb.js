@@ -109,9 +109,12 @@ var ACT_CODES = {A: "ATRANS", T: "ATTEND", E: "EXPEL", G: "GRASP", I: "INGEST", 
 // and without one) to act, and the frame changes. Null for a lemma the
 // table does not have.
 function readingsOf(lemma) {
-  var span = ACTS_AT[lemma.substring(0, 2)];
-  if (!span) return null;
-  var lines = ACTS.substring(span[0], span[1]);
+  var key = "|" + lemma.substring(0, 2) + ":";
+  var from = ACTS_AT.indexOf(key);
+  if (from < 0) return null;
+  var comma = ACTS_AT.indexOf(",", from);
+  var lines = ACTS.substring(+ACTS_AT.substring(from + key.length, comma),
+                             +ACTS_AT.substring(comma + 1, ACTS_AT.indexOf("|", comma)));
   var at = lines.indexOf("\n" + lemma + "=");
   if (at < 0) return null;
   var end = lines.indexOf("\n", at + 1);
