@@ -602,13 +602,8 @@ def likeliest_acts(lemma, senses, counts):
         for slot in slots:
             weights[(slot, act)] = weights.get((slot, act), 0) + weight
             first.setdefault((slot, act), rank)
-    chosen = {}
-    for (slot, act), weight in weights.items():
-        best = chosen.get(slot)
-        if best is None or (weight, -first[(slot, act)]) > (weights[(slot, best)],
-                                                            -first[(slot, best)]):
-            chosen[slot] = act
-    return chosen
+    # In rising order, so that each slot keeps its heaviest act.
+    return dict(sorted(weights, key=lambda key: (weights[key], -first[key])))
 
 
 def sense_readings(lemma, offsets, synsets, counts=None):
